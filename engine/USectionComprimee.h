@@ -1,0 +1,72 @@
+#pragma once
+// Contours d'une section (parties pleines et vides), leur texte, et la zone
+// comprimée découpée par un axe neutre avec ses caractéristiques et ses
+// contraintes.
+#include "engine/UtilsGeom.h"
+
+#include <QString>
+
+#include <vector>
+
+// Un point d'un contour et ce qui suivait ses deux coordonnées sur sa ligne.
+struct TPointContour {
+    TV2R copt;
+    QString comment;
+};
+
+using TPointsContour = std::vector<TPointContour>;
+
+struct TContour {
+    // Points dans l'ordre de saisie ; la fermeture (dernier -> premier) est
+    // implicite.
+    TPointsContour pts;
+    // Partie comprimée après la dernière découpe, polyligne fermée (dernier
+    // point = premier) en coordonnées globales ; vide quand il n'y en a pas.
+    aryTV2R ptspos;
+    // Contrainte (MPa) en chaque point de ptspos sauf le point de fermeture.
+    std::vector<double> contraintes;
+    bool ContourVide = false;
+};
+
+using ArrayOfContour = std::vector<TContour>;
+
+class TContours {
+public:
+    ArrayOfContour ctrs;
+    // Axe neutre de la dernière découpe, avec son repère local.
+    TDrt2D AxN;
+    // Caractéristiques de la zone comprimée.
+    TCarMeca cm;
+    // Boîte englobante de tous les points, pleins et vides.
+    TV2R XYmin;
+    TV2R XYmax;
+    // Plus grande contrainte trouvée (MPa), 0 si aucune n'est positive.
+    double ctrmax = 0.0;
+
+    // Vide les contours ; cm, XYmin, XYmax et ctrmax restent tels quels.
+    void Clear();
+
+    // Remplace les contours par ceux du texte et recalcule la boîte
+    // englobante. Le texte n'est jamais refusé : une ligne est ignorée, un mot
+    // PLEIN ou VIDE, ou un point (coordonnée illisible = 0).
+    void LoadFromString(const QString& txt);
+    // Contours sous forme normalisée, lignes terminées par CR LF.
+    QString CooToString() const;
+    // Bloc de commentaire explicatif suivi de CooToString.
+    QString SaveToString() const;
+
+    // Découpe chaque contour par l'axe et intègre la zone comprimée, du côté
+    // du point coctrpress, dans cm. Vrai quand l'aire comprimée est positive.
+    // Un axe sans direction (a = b = 0) lève l'erreur arithmétique avant toute
+    // découpe ; un échec arithmétique pendant la découpe est rattrapé ici et
+    // donne faux (voir le source).
+    bool CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& coctrpress);
+    // Contraintes (a·X + b·Y + c)/1000 de AxN aux sommets des polylignes
+    // comprimées, et ctrmax. Suit une découpe sur le même axe.
+    void CalculerContraintes();
+    // Tableau des contraintes enregistrées, une ligne CR LF par sommet.
+    QString ListeContraintes() const;
+
+private:
+    void DecouperContour(TContour& ctr);
+};
