@@ -1,0 +1,236 @@
+#include "calc/UResolution.h"
+
+#include "util/Erreurs.h"
+#include "util/Nombres.h"
+
+#include <cmath>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// « %.4g » : quatre chiffres significatifs, forme générale. Un zéro négatif
+// s'écrit 0.
+QString Format4g(double v)
+{
+    return ReelVersTexte(v + 0.0, 4);
+}
+
+// Format fixe des caractéristiques de la note : un moment nul par symétrie
+// garde un résidu d'arrondi (−1E-11) qui s'écrirait « -0 » ; un nombre qui
+// s'arrondit à zéro s'écrit donc sans signe.
+QString FormatFixe(const char* format, double v)
+{
+    QString t = QString::asprintf(format, v);
+    const qsizetype moins = t.indexOf(QLatin1Char('-'));
+    if (moins >= 0) {
+        bool nul = true;
+        for (qsizetype i = moins + 1; i < t.size() && nul; ++i)
+            nul = t[i] == QLatin1Char('0') || t[i] == QLatin1Char('.');
+        if (nul)
+            t = QString::asprintf(format, 0.0);
+    }
+    return t;
+}
+
+QString LigneEquation(const TDroite2D& d)
+{
+    return QStringLiteral(" ") + Format4g(d.a) + QStringLiteral(" * X + ") + Format4g(d.b)
+           + QStringLiteral(" * Y + ") + Format4g(d.c) + QStringLiteral(" = 0");
+}
+
+// Produit ou somme contrôlé : aucune valeur non finie ne poursuit le calcul.
+inline double V(double v)
+{
+    return VerifierReel(v);
+}
+
+// Solution exacte de l'équilibre d'un champ linéaire sur la zone comprimée
+// de caractéristiques cm, moyennée avec l'axe précédent. Un système singulier
+// ou un dépassement lève l'erreur arithmétique : la recherche s'arrête là au
+// lieu de poursuivre avec des coefficients périmés.
+TDroite2D PasEquilibre(const TCarMeca& cm, double N, double Mx, double My, const TDroite2D& prec)
+{
+    const double A = cm.sxy, Hx = cm.hx, Hy = cm.hy;
+    const double p1 = V(V(Hx * Hx) - V(A * cm.jx));
+    const double p2 = V(V(Hy * Hy) - V(A * cm.jy));
+    const double p3 = V(V(Hx * Hy) - V(A * cm.jxy));
+    const double q1 = V(V(N * Hx) + V(Mx * A));
+    const double q2 = V(V(N * Hy) - V(My * A));
+    const double D = V(V(p1 * p2) - V(p3 * p3));
+    TDroite2D r;
+    r.a = V((DiviserReel(V(V(q2 * p1) - V(q1 * p3)), D) + prec.a) / 2);
+    r.b = V((DiviserReel(V(V(q1 * p2) - V(q2 * p3)), D) + prec.b) / 2);
+    r.c = V((DiviserReel(V(V(N - V(r.a * Hy)) - V(r.b * Hx)), A) + prec.c) / 2);
+    return r;
+}
+
+} // namespace
+
+void AfficherDonnees(TDonneesAppli& DA, TFenetreCalcul& F)
+{
+    F.MontrerDonnees(DA);
+    if (ValiderDonnees(DA, F))
+        Calculer(DA, F);
+}
+
+void LireFiche(TDonneesAppli& DA, TFenetreCalcul& F)
+{
+    F.LireChamps(DA);
+    DA.Data.txtcoo.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+bool ValiderDonnees(TDonneesAppli& DA, TFenetreCalcul& F)
+{
+    F.AfficherResultats(QString());
+    DA.Data.section_ok = false;
+    F.RedessinerSection();
+    return F.ChampValide(TChampFiche::MaxIter) && F.ChampValide(TChampFiche::Precision)
+           && ChargerContours(DA) && F.ChampValide(TChampFiche::N)
+           && F.ChampValide(TChampFiche::Mx) && F.ChampValide(TChampFiche::My);
+}
+
+bool ChargerContours(TDonneesAppli& DA)
+{
+    DA.Data.contours.LoadFromString(DA.Data.txtcoo);
+    DA.Data.section_ok = !DA.Data.contours.ctrs.empty();
+    return DA.Data.section_ok;
+}
+
+bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
+{
+    TData& d = DA.Data;
+    TContours& c = d.contours;
+    F.AfficherResultats(QString());
+    F.AfficherStatut(TextesCalcul::PasDeSolution);
+    d.axe = TDroite2D{};
+    bool resultat = false;
+
+    if (!c.ctrs.empty()) {
+        const double N = d.TN, Mx = d.TMx, My = d.TMy;
+        d.exc_ok = false;
+        if (N != 0.0) {
+            try {
+                const double ex = DiviserReel(My, N);
+                const double ey = DiviserReel(-Mx, N);
+                d.exc_x = ex;
+                d.exc_y = ey;
+                d.exc_ok = c.XYmin.X <= ex && ex <= c.XYmax.X && c.XYmin.Y <= ey && ey <= c.XYmax.Y;
+            } catch (const EErrArithmetique&) {
+                // Excentricité démesurée : le point de passage est hors de
+                // toute section.
+                d.exc_x = 0.0;
+                d.exc_y = 0.0;
+            }
+        }
+
+        if (d.exc_ok && c.ctrs.front().pts.size() >= 3 && N != 0.0) {
+            try {
+                TDroite2D axe{0.0, -1.0, 1.0};
+                TDroite2D prec{0.0, 0.0, 0.0};
+                const Txy P(d.exc_x, d.exc_y);
+                d.nbiter = d.maxiter;
+                double E0 = 0.0;
+                bool converge = false;
+                int i = 1;
+                for (; i <= d.maxiter; ++i) {
+                    if (!c.CarMecaContoursComprimes(axe, P))
+                        throw EErreur(TextesCalcul::PasDeZoneComprimee);
+                    if (c.cm.sx <= 0 || c.cm.sy <= 0)
+                        throw EErreur(TextesCalcul::MauvaiseSequence);
+                    axe = PasEquilibre(c.cm, N, Mx, My, prec);
+                    const double E = V(V(std::fabs(axe.a) + std::fabs(axe.b)) + std::fabs(axe.c));
+                    // Sans mesure précédente la variation relative vaut 1.
+                    const double variation =
+                        E0 == 0.0 ? 1.0 : DiviserReel(std::fabs(E0 - E), V(E0 + E));
+                    if (d.precision / 10000 >= variation) {
+                        converge = true;
+                        break;
+                    }
+                    prec = axe;
+                    E0 = E;
+                }
+                if (!converge)
+                    throw EErreur(TextesCalcul::PasDeConvergence);
+
+                // Les contraintes sont celles de l'axe de la dernière découpe
+                // (AxN), tout proche à la convergence de celui qui vient
+                // d'être calculé.
+                c.CalculerContraintes();
+                d.nbiter = i;
+                d.axe = axe;
+                F.AfficherResultats(QStringLiteral("Résultat en %1 itérations").arg(i) + CRLF
+                                    + QStringLiteral("Equation de l'axe neutre :") + CRLF
+                                    + LigneEquation(axe) + CRLF + c.ListeContraintes());
+                F.AfficherStatut(QStringLiteral("Solution trouvée en %1 itérations").arg(i));
+                resultat = true;
+            } catch (const EErreur& e) {
+                d.axe = TDroite2D{};
+                F.AfficherResultats(QString());
+                F.AfficherStatut(e.Message());
+                resultat = false;
+            }
+        }
+    }
+
+    d.calcul_ok = resultat;
+    F.RedessinerSection();
+    return resultat;
+}
+
+void Calculer(TDonneesAppli& DA, TFenetreCalcul& F)
+{
+    DA.SetResultatCalcul(-1);
+    F.AfficherResultats(QString());
+    if (!ChargerContours(DA))
+        return;
+    if (ChercherSolution(DA, F))
+        DA.SetResultatCalcul(1);
+}
+
+QString TexteNdc(const QString& nomtab, const TDonneesAppli& DA)
+{
+    const TData& d = DA.Data;
+    const TContours& c = d.contours;
+    const TCarMeca& cm = c.cm;
+    QString t;
+    const auto ligne = [&t](const QString& l) { t += l + QStringLiteral("\r\n"); };
+    ligne(QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE"));
+    ligne(QStringLiteral("SANS RESISTANCE A LA TRACTION"));
+    ligne(QString());
+    ligne(QStringLiteral("Référence de la page : ") + nomtab);
+    ligne(QStringLiteral("Repère de l'élément étudié : ") + DA.Repere);
+    ligne(QString());
+    ligne(QStringLiteral("DONNEES :"));
+    ligne(QStringLiteral("  Coordonnées (en m) des points constituant le périmètre de la section :"));
+    ligne(QStringLiteral("    X       Y"));
+    ligne(QStringLiteral("PLEIN"));
+    t += c.CooToString();
+    ligne(QString());
+    ligne(QStringLiteral("Torseur (en kN, kN.m) à l'origine :"));
+    ligne(QStringLiteral("   N  = ") + QString::asprintf("%10.2f", d.TN));
+    ligne(QStringLiteral("   Mx = ") + QString::asprintf("%10.2f", d.TMx));
+    ligne(QStringLiteral("   My = ") + QString::asprintf("%10.2f", d.TMy));
+    ligne(QStringLiteral(
+        "NB : le calcul est fait en répartition triangulaire des contraintes de compression,"));
+    ligne(QStringLiteral(
+        "et peut être utilisé pour toute section ne supportant pas la traction (maçonnerie)"));
+    ligne(QString());
+    ligne(QStringLiteral("RESULTATS :"));
+    ligne(QString());
+    ligne(QStringLiteral("Résultat en %1 itérations").arg(d.nbiter));
+    ligne(QStringLiteral("Equation de l'axe neutre :"));
+    ligne(LigneEquation(c.AxN.drt));
+    ligne(QStringLiteral("Caractéristiques mécaniques de la section comprimée (cm) :"));
+    ligne(QStringLiteral("Aire = ") + FormatFixe("%.1f", cm.sxy * 10000.0)
+          + QStringLiteral(", Hx = ") + FormatFixe("%.0f", cm.hx * 1000000.0)
+          + QStringLiteral(", Hy = ") + FormatFixe("%.0f", cm.hy * 1000000.0)
+          + QStringLiteral(", Jx = ") + FormatFixe("%.0f", cm.jx * 100000000.0)
+          + QStringLiteral(", Jy = ") + FormatFixe("%.0f", cm.jy * 100000000.0)
+          + QStringLiteral(", Jxy = ") + FormatFixe("%.0f", cm.jxy * 100000000.0));
+    ligne(QStringLiteral(
+        "  Coordonnées (en m) des points constituant le périmètre comprimé et contrainte en ce "
+        "point :"));
+    t += c.ListeContraintes();
+    return t;
+}

@@ -1,0 +1,316 @@
+// Recherche itérative de l'axe neutre : les carrés de référence, les échecs
+// et leurs messages, le critère de convergence, le système d'équilibre
+// singulier, et la logique de la fenêtre (validation, affichage).
+#include "calc/UFenetreSansEcran.h"
+#include "calc/UResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Carré de 1 m de côté centré sur l'origine, dans le sens horaire.
+const QString Carre = QStringLiteral("-0.5 -0.5\r\n-0.5 0.5\r\n0.5 0.5\r\n0.5 -0.5");
+// Le même dans le sens trigonométrique.
+const QString CarreTrigo = QStringLiteral("-0.5 -0.5\r\n0.5 -0.5\r\n0.5 0.5\r\n-0.5 0.5");
+
+class Resolution : public ::testing::Test {
+protected:
+    void SetUp() override { DA.InitDA(); }
+
+    void Calculer(const QString& coo, double N, double Mx, double My)
+    {
+        DA.Data.txtcoo = coo;
+        DA.Data.TN = N;
+        DA.Data.TMx = Mx;
+        DA.Data.TMy = My;
+        ::Calculer(DA, F);
+    }
+
+    TDonneesAppli DA;
+    TFenetreCalculSansEcran F;
+};
+
+TEST_F(Resolution, CarreEntierementComprime)
+{
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 23 itérations"));
+    EXPECT_EQ(F.M, QStringLiteral("Résultat en 23 itérations\r\n"
+                                  "Equation de l'axe neutre :\r\n"
+                                  " 60 * X + 0 * Y + 100 = 0\r\n"
+                                  "        X              Y           contrainte (MPa)\r\n"
+                                  "       -0.500         -0.500          0.070\r\n"
+                                  "       -0.500          0.500          0.070\r\n"
+                                  "        0.500          0.500          0.130\r\n"
+                                  "        0.500         -0.500          0.130\r\n"));
+    EXPECT_TRUE(DA.Data.section_ok);
+    EXPECT_TRUE(DA.Data.exc_ok);
+    EXPECT_TRUE(DA.Data.calcul_ok);
+    EXPECT_EQ(DA.Data.exc_x, 0.05);
+    EXPECT_EQ(DA.Data.exc_y, 0.0);
+    EXPECT_EQ(DA.Data.nbiter, 23);
+    EXPECT_EQ(DA.ResultatCalcul(), 1);
+    EXPECT_NEAR(DA.Data.axe.a, 60, 1e-4);
+    EXPECT_EQ(DA.Data.axe.b, 0.0);
+    EXPECT_NEAR(DA.Data.axe.c, 100, 1e-4);
+    EXPECT_NEAR(DA.Data.contours.ctrmax, 0.13, 1e-6);
+    EXPECT_EQ(F.NbDessins, 1);
+}
+
+TEST_F(Resolution, CarrePartiellementComprime)
+{
+    Calculer(Carre, 100, 0, 30);
+    EXPECT_EQ(DA.ResultatCalcul(), 1);
+    const QStringList lignes = F.M.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lignes.size(), 5);
+    EXPECT_EQ(lignes[1], QStringLiteral("Equation de l'axe neutre :"));
+    EXPECT_EQ(lignes[2], QStringLiteral(" 555.6 * X + 0 * Y + 55.56 = 0"));
+    EXPECT_TRUE(F.M.endsWith(QStringLiteral("\r\n")));
+
+    // Seule la partie X >= -0.1 est comprimée ; la liste commence et finit
+    // sur l'axe neutre, où la contrainte est nulle aux arrondis près.
+    const TContour& ctr = DA.Data.contours.ctrs.at(0);
+    ASSERT_EQ(ctr.contraintes.size(), 4u);
+    EXPECT_NEAR(ctr.ptspos.front().X, -0.1, 1e-5);
+    EXPECT_NEAR(ctr.ptspos[3].X, -0.1, 1e-5);
+    EXPECT_NEAR(ctr.contraintes.front(), 0.0, 1e-6);
+    EXPECT_NEAR(ctr.contraintes.back(), 0.0, 1e-6);
+    EXPECT_NEAR(DA.Data.contours.ctrmax, 1.0 / 3.0, 1e-5);
+    EXPECT_TRUE(lignes[4].endsWith(QStringLiteral("0.000")));
+    EXPECT_TRUE(lignes[5].endsWith(QStringLiteral("0.333")));
+    EXPECT_NEAR(DA.Data.contours.cm.sxy, 0.6, 1e-5);
+}
+
+// Issues sans solution : message de la ligne d'état, drapeaux, état du
+// calcul, mémo vide et dessin refait une fois.
+struct CasEchec {
+    const char* nom;
+    QString coo;
+    double N, Mx, My;
+    int maxiter;
+    QString statut;
+    bool exc_ok;
+};
+
+class EchecsDeLaRecherche : public Resolution, public ::testing::WithParamInterface<CasEchec> {};
+
+TEST_P(EchecsDeLaRecherche, LigneDEtatEtDrapeaux)
+{
+    const CasEchec& k = GetParam();
+    // Un calcul réussi auparavant : rien n'en doit survivre.
+    Calculer(Carre, 100, 0, 5);
+    ASSERT_EQ(DA.ResultatCalcul(), 1);
+    F.NbDessins = 0;
+    DA.Data.maxiter = k.maxiter;
+
+    Calculer(k.coo, k.N, k.Mx, k.My);
+    EXPECT_EQ(F.PnInfo, k.statut);
+    EXPECT_TRUE(F.M.isEmpty());
+    EXPECT_TRUE(DA.Data.section_ok);
+    EXPECT_EQ(DA.Data.exc_ok, k.exc_ok);
+    EXPECT_FALSE(DA.Data.calcul_ok);
+    EXPECT_EQ(DA.ResultatCalcul(), -1);
+    EXPECT_EQ(DA.Data.axe, TDroite2D{});
+    EXPECT_EQ(F.NbDessins, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, EchecsDeLaRecherche,
+    ::testing::Values(
+        // Premier pas : a = b = 0 exactement ; l'axe suivant n'a pas de
+        // direction et sa construction échoue sur la division.
+        CasEchec{"torseur_centre", Carre, 100, 0, 0, 100, QStringLiteral("division par zéro"),
+                 true},
+        CasEchec{"sens_trigonometrique", CarreTrigo, 100, 0, 5, 100,
+                 QStringLiteral("pas trouvé de zone comprimée"), true},
+        CasEchec{"charge_hors_section", Carre, 100, 0, 80, 100, QStringLiteral("PAS DE SOLUTION"),
+                 false},
+        CasEchec{"charge_hors_section_en_y", Carre, 100, 60, 0, 100,
+                 QStringLiteral("PAS DE SOLUTION"), false},
+        CasEchec{"effort_normal_nul", Carre, 0, 0, 5, 100, QStringLiteral("PAS DE SOLUTION"),
+                 false},
+        // Excentricité démesurée : le quotient My/N déborde.
+        CasEchec{"excentricite_infinie", Carre, 1e-300, 0, 1e300, 100,
+                 QStringLiteral("PAS DE SOLUTION"), false},
+        CasEchec{"premier_contour_de_deux_points",
+                 QStringLiteral("-0.5 -0.5\r\n0.5 0.5\r\nPLEIN\r\n-0.5 -0.5\r\n-0.5 0.5\r\n"
+                                "0.5 0.5\r\n0.5 -0.5"),
+                 100, 0, 5, 100, QStringLiteral("PAS DE SOLUTION"), true},
+        // Deux itérations au moins sont nécessaires.
+        CasEchec{"une_seule_iteration", Carre, 100, 0, 5, 1,
+                 QStringLiteral("pas de convergence, contrôlez le résultat"), true},
+        CasEchec{"aucune_iteration", Carre, 100, 0, 5, 0,
+                 QStringLiteral("pas de convergence, contrôlez le résultat"), true},
+        // Vide plus large que la partie pleine (contours sécants, non
+        // détectés) : l'inertie nette autour de l'axe Y est nulle, le
+        // système d'équilibre est singulier dès le premier pas.
+        CasEchec{"systeme_singulier",
+                 QStringLiteral("-1 -1\r\n-1 1\r\n1 1\r\n1 -1\r\nVIDE\r\n-2 -0.125\r\n"
+                                "-2 0.125\r\n2 0.125\r\n2 -0.125"),
+                 100, 0, 10, 100, QStringLiteral("division par zéro"), true},
+        // Coordonnées démesurées : les produits des caractéristiques
+        // débordent les doubles.
+        CasEchec{"depassement_dans_l_equilibre",
+                 QStringLiteral("-1E60 -1E60\r\n-1E60 1E60\r\n1E60 1E60\r\n1E60 -1E60"), 100, 0,
+                 5, 100, QStringLiteral("dépassement de capacité en virgule flottante"), true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Resolution, LesIterationsEpuiseesValentMaxIter)
+{
+    DA.Data.maxiter = 1;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(DA.Data.nbiter, 1);
+    DA.Data.maxiter = 7;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(DA.Data.nbiter, 7);
+}
+
+TEST_F(Resolution, SansContourRienNEstCalcule)
+{
+    Calculer(Carre, 100, 0, 5);
+    ASSERT_TRUE(DA.Data.calcul_ok);
+    F.NbDessins = 0;
+    F.PnInfo = QStringLiteral("état précédent");
+
+    Calculer(QStringLiteral("; rien que des commentaires\r\n\r\n   \r\n"), 100, 0, 5);
+    EXPECT_FALSE(DA.Data.section_ok);
+    EXPECT_EQ(DA.ResultatCalcul(), -1);
+    EXPECT_TRUE(F.M.isEmpty());
+    // La ligne d'état, calcul_ok et le dessin restent tels quels.
+    EXPECT_EQ(F.PnInfo, QStringLiteral("état précédent"));
+    EXPECT_TRUE(DA.Data.calcul_ok);
+    EXPECT_EQ(F.NbDessins, 0);
+}
+
+TEST_F(Resolution, VideRetrancheSectionEntierementComprimee)
+{
+    // Carré de 2 m percé d'un vide [0, 0.9] x [-0.5, 0.5] : charge dans le
+    // noyau, toute la section reste comprimée et le champ est la solution
+    // élastique de la section nette :
+    //   A = 3.1, Hy = −0.405, Hx = 0, Jy = 4/3 − 0.243, Jxy = 0
+    //   a·Jy + c·Hy = My ; a·Hy + c·A = N ; b = 0.
+    Calculer(QStringLiteral("-1 -1\r\n-1 1\r\n1 1\r\n1 -1\r\nVIDE\r\n0 -0.5\r\n0 0.5\r\n"
+                            "0.9 0.5\r\n0.9 -0.5"),
+             100, 0, 10);
+    ASSERT_EQ(DA.ResultatCalcul(), 1) << F.PnInfo.toStdString();
+    const double A = 3.1, Hy = -0.405, Jy = 4.0 / 3.0 - 0.243, N = 100, My = 10;
+    const double a = (My * A - N * Hy) / (Jy * A - Hy * Hy);
+    const double c = (N - a * Hy) / A;
+    EXPECT_NEAR(DA.Data.axe.a, a, 1e-4 * std::fabs(a));
+    EXPECT_NEAR(DA.Data.axe.b, 0.0, 1e-9);
+    EXPECT_NEAR(DA.Data.axe.c, c, 1e-4 * c);
+    ASSERT_EQ(DA.Data.contours.ctrs.size(), 2u);
+    EXPECT_EQ(DA.Data.contours.ctrs[1].contraintes.size(), 4u);
+    EXPECT_NEAR(DA.Data.contours.cm.sxy, A, 1e-9);
+}
+
+// Critère d'arrêt : sur le carré entièrement comprimé, chaque pas fait la
+// moitié du chemin vers la solution exacte (a, c) = (60, 100), donc
+// E(k) = 160·(1 − 2^−k) ; la recherche s'arrête au premier k où la variation
+// relative de E ne dépasse pas precision / 10 000.
+class CritereDArret : public Resolution, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CritereDArret, NombreDIterations)
+{
+    const double precision = GetParam();
+    int attendu = 0;
+    for (int k = 2; k < 200 && attendu == 0; ++k) {
+        const double E = 160 * (1 - std::ldexp(1.0, -k));
+        const double E0 = 160 * (1 - std::ldexp(1.0, -(k - 1)));
+        if (precision / 10000 >= (E - E0) / (E + E0))
+            attendu = k;
+    }
+    DA.Data.precision = precision;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(DA.Data.nbiter, attendu);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en %1 itérations").arg(attendu));
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, CritereDArret,
+                         ::testing::Values(0.001, 0.0001, 0.01, 1.0, 1e-10));
+
+// ------------------------------------------------------------ Validation
+
+TEST_F(Resolution, ValidationArreteAvantLesContoursQuandLesIterationsSontInvalides)
+{
+    DA.Data.txtcoo = Carre;
+    DA.Data.TN = 100;
+    DA.Data.TMy = 5;
+    F.MontrerDonnees(DA);
+    F.GedMaxIter = QStringLiteral("50");
+    F.M = QStringLiteral("ancien résultat");
+    EXPECT_FALSE(ValiderDonnees(DA, F));
+    EXPECT_FALSE(DA.Data.section_ok);
+    EXPECT_TRUE(DA.Data.contours.ctrs.empty());
+    EXPECT_TRUE(F.M.isEmpty());
+    EXPECT_EQ(F.NbDessins, 1);
+}
+
+struct CasValidation {
+    const char* nom;
+    std::function<void(TFenetreCalculSansEcran&)> saisir;
+    bool valide;
+    bool section_ok;
+};
+
+class Validation : public Resolution, public ::testing::WithParamInterface<CasValidation> {};
+
+TEST_P(Validation, ReponseEtChargementDesContours)
+{
+    const CasValidation& k = GetParam();
+    DA.Data.txtcoo = Carre;
+    DA.Data.TN = 100;
+    DA.Data.TMy = 5;
+    F.MontrerDonnees(DA);
+    k.saisir(F);
+    LireFiche(DA, F);
+    EXPECT_EQ(ValiderDonnees(DA, F), k.valide);
+    EXPECT_EQ(DA.Data.section_ok, k.section_ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Validation,
+    ::testing::Values(
+        CasValidation{"tout_valide", [](TFenetreCalculSansEcran&) {}, true, true},
+        CasValidation{"precision_hors_bornes",
+                      [](TFenetreCalculSansEcran& f) { f.GedPrec = QStringLiteral("11"); }, false,
+                      false},
+        CasValidation{"iterations_au_dela_de_9999",
+                      [](TFenetreCalculSansEcran& f) { f.GedMaxIter = QStringLiteral("10000"); },
+                      false, false},
+        CasValidation{"sans_contour",
+                      [](TFenetreCalculSansEcran& f) { f.MmCoo = QStringLiteral(";vide"); }, false,
+                      false},
+        // Les contours sont chargés avant que N ne soit examiné.
+        CasValidation{"N_sous_le_minimum",
+                      [](TFenetreCalculSansEcran& f) { f.GEdN = QStringLiteral("0.5"); }, false,
+                      true},
+        CasValidation{"Mx_illisible",
+                      [](TFenetreCalculSansEcran& f) { f.GEdMx = QStringLiteral("1,5"); }, false,
+                      true},
+        CasValidation{"My_illisible",
+                      [](TFenetreCalculSansEcran& f) { f.GEdMy = QString(); }, false, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Resolution, AfficherDesDonneesInvalidesNeCalculePas)
+{
+    DA.Data.txtcoo = Carre;
+    DA.Data.TN = 0.5;
+    DA.Data.TMy = 5;
+    F.PnInfo = QStringLiteral("état précédent");
+    AfficherDonnees(DA, F);
+    EXPECT_EQ(F.DAactif, &DA);
+    EXPECT_TRUE(F.M.isEmpty());
+    EXPECT_EQ(F.PnInfo, QStringLiteral("état précédent"));
+    EXPECT_EQ(DA.ResultatCalcul(), 0);
+
+    DA.Data.TN = 100;
+    AfficherDonnees(DA, F);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 23 itérations"));
+    EXPECT_TRUE(F.M.startsWith(QStringLiteral("Résultat en 23 itérations\r\n")));
+    EXPECT_EQ(DA.ResultatCalcul(), 1);
+}
+
+} // namespace
