@@ -6,6 +6,17 @@ if(KALVORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
 
+if(KALVORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KALVORA_FUZZ demande clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # Toutes les bibliothèques sont instrumentées pour le guidage par couverture ;
+  # seuls les exécutables de fuzzing reçoivent le main de libFuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # kalvora_bibliotheque(NOM SOURCES ... LIENS ...)
 # Bibliothèque statique d'un dossier, avertissements activés, en-têtes
 # accessibles par « dossier/Unite.h » depuis la racine.
