@@ -140,9 +140,18 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
                         throw EErreur(TextesCalcul::MauvaiseSequence);
                     axe = PasEquilibre(c.cm, N, Mx, My, prec);
                     const double E = V(V(std::fabs(axe.a) + std::fabs(axe.b)) + std::fabs(axe.c));
+                    // La variation mesurée est celle des coefficients eux-mêmes,
+                    // |Δa| + |Δb| + |Δc|, et non celle de E : quand a croît pendant
+                    // que c décroît, E ne bouge plus alors que l'axe se déplace
+                    // encore, et une solution fausse de quelques pour mille
+                    // passerait pour convergée. Elle n'est jamais inférieure à
+                    // |E − E0| : l'arrêt ne vient jamais plus tôt.
+                    const double deplacement =
+                        V(V(std::fabs(axe.a - prec.a) + std::fabs(axe.b - prec.b))
+                          + std::fabs(axe.c - prec.c));
                     // Sans mesure précédente la variation relative vaut 1.
                     const double variation =
-                        E0 == 0.0 ? 1.0 : DiviserReel(std::fabs(E0 - E), V(E0 + E));
+                        E0 == 0.0 ? 1.0 : DiviserReel(deplacement, V(E0 + E));
                     if (d.precision / 10000 >= variation) {
                         converge = true;
                         break;

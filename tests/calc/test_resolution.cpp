@@ -206,6 +206,48 @@ TEST_F(Resolution, VideRetrancheSectionEntierementComprimee)
     EXPECT_NEAR(DA.Data.contours.cm.sxy, A, 1e-9);
 }
 
+// Arrêt sur le déplacement des coefficients : la variation de
+// E = |a| + |b| + |c| seule s'annule aussi quand a et c bougent en sens
+// contraires, et des solutions fausses passaient pour convergées (0.19 % sur
+// N pour le quadrilatère ; 470 % pour le L, annoncé convergé à l'itération
+// 496). Toute solution annoncée doit équilibrer le torseur.
+struct CasEquilibre {
+    const char* nom;
+    QString coo;
+    double N, Mx, My;
+    bool doitAboutir;
+};
+
+class EquilibreDeLaSolution : public Resolution,
+                              public ::testing::WithParamInterface<CasEquilibre> {};
+
+TEST_P(EquilibreDeLaSolution, LeChampDeLaDerniereDecoupeRedonneLeTorseur)
+{
+    const CasEquilibre& k = GetParam();
+    DA.Data.maxiter = 1000;
+    Calculer(k.coo, k.N, k.Mx, k.My);
+    if (k.doitAboutir) {
+        ASSERT_TRUE(DA.Data.calcul_ok) << F.PnInfo.toStdString();
+    }
+    if (!DA.Data.calcul_ok)
+        return;
+    const TDroite2D d = DA.Data.contours.AxN.drt;
+    const TCarMeca& m = DA.Data.contours.cm;
+    EXPECT_NEAR(d.a * m.hy + d.b * m.hx + d.c * m.sxy, k.N, 1e-5 * k.N);
+    EXPECT_NEAR(d.a * m.jy + d.b * m.jxy + d.c * m.hy, k.My, 1e-5 * k.N);
+    EXPECT_NEAR(d.a * m.jxy + d.b * m.jx + d.c * m.hx, -k.Mx, 1e-5 * k.N);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, EquilibreDeLaSolution,
+    ::testing::Values(
+        CasEquilibre{"quadrilatere", QStringLiteral("0 0\r\n0.3 1\r\n1.7 0.8\r\n1 -0.2"), 100,
+                     -61.6, 74.8, true},
+        CasEquilibre{"equerre",
+                     QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100,
+                     -100 * 1.8600000000000003, 100 * 1.1200000000000001, false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // Critère d'arrêt : sur le carré entièrement comprimé, chaque pas fait la
 // moitié du chemin vers la solution exacte (a, c) = (60, 100), donc
 // E(k) = 160·(1 − 2^−k) ; la recherche s'arrête au premier k où la variation
