@@ -229,8 +229,9 @@ bool Comparer(const Tvaleur& g, const Tvaleur& d, int& signe)
 }
 
 // Opérateur binaire sur (gauche, droite) ; le résultat remplace la valeur
-// de droite. Faux pour des sortes que l'opérateur n'accepte pas.
-bool ResultatBinaire(const Toperateur& o, const Tvaleur& g, Tvaleur& d)
+// de droite, celle de gauche peut être consommée. Faux pour des sortes que
+// l'opérateur n'accepte pas.
+bool ResultatBinaire(const Toperateur& o, Tvaleur& g, Tvaleur& d)
 {
     const quint8 code = o.codeop();
     Tvaleur r;
@@ -347,7 +348,14 @@ bool ResultatBinaire(const Toperateur& o, const Tvaleur& g, Tvaleur& d)
     }
     case 4: // texte
         if (code == (opConcat & 0xFF) && g.valstr() && d.valstr()) {
-            r = Tvaleur::CreateVal(g.val_S() + d.val_S());
+            // L'opérande de gauche quitte la pile après l'opération : son
+            // texte est repris et prolongé plutôt que recopié.
+            if (g.TypeVal() == tvStr && !g.valtableau()) {
+                r = std::move(g);
+                r.AjouterS(d.val_S());
+            } else {
+                r = Tvaleur::CreateVal(g.val_S() + d.val_S());
+            }
             ok = true;
         }
         break;

@@ -303,6 +303,13 @@ void Tvaleur::val_S(const QString& v)
     }
 }
 
+void Tvaleur::AjouterS(const QString& v)
+{
+    if (!valstr())
+        ErreurAffectation();
+    FChaines[static_cast<std::size_t>(Feltactif0)] += v;
+}
+
 // --- Forme ---
 
 void Tvaleur::SetSize(int ndim, const TIndTbl& ind)

@@ -58,6 +58,9 @@ public:
     void val_B(bool v);
     QString val_S() const;
     void val_S(const QString& v);
+    // Ajoute un texte à la chaîne sélectionnée, sur place : une longue suite
+    // de concaténations ne recopie pas tout le texte à chaque pas.
+    void AjouterS(const QString& v);
 
     quint8 TypeVal() const { return Ftypval; }
     int NbDimTbl() const { return Fnbdim; }

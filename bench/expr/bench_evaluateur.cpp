@@ -59,6 +59,27 @@ void BM_EvaluerLogique(benchmark::State& etat)
 }
 BENCHMARK(BM_EvaluerLogique)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
+// Concaténation de chaînes : le texte accumulé s'allonge à chaque pas sans
+// être recopié.
+void BM_EvaluerConcatenation(benchmark::State& etat)
+{
+    static const QString motif = QStringLiteral("'abc' & ");
+    QString texte;
+    while (texte.size() + motif.size() < etat.range(0))
+        texte += motif;
+    texte += QStringLiteral("'z'");
+    Tvaleur v;
+    for (auto _ : etat) {
+        if (!Evaluer(v, texte)) {
+            etat.SkipWithError("expression refusée");
+            break;
+        }
+        benchmark::DoNotOptimize(v);
+    }
+    etat.SetComplexityN(texte.size());
+}
+BENCHMARK(BM_EvaluerConcatenation)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
 } // namespace
 
 BENCHMARK_MAIN();

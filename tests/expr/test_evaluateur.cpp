@@ -514,13 +514,25 @@ protected:
     QStringList fonctionsDemandees;
     TValArray derniersArguments;
 
-    // X = 5 ; R = 2.5 ; %#N = 7 ; T = tableau 2 × 3 où la position p vaut 10·p.
+    // X = 5 ; R = 2.5 ; %#N = 7 ; T = tableau 2 × 3 où la position p vaut 10·p ;
+    // S = tableau de chaînes (p, q) ; C = chaîne constante « k ».
     TFonctionVariable variables = [this](const QString& nom) -> std::unique_ptr<Tvaleur> {
         variablesDemandees << nom;
         if (nom == QLatin1String("X"))
             return std::make_unique<Tvaleur>(Tvaleur::CreateVal(5));
         if (nom == QLatin1String("R"))
             return std::make_unique<Tvaleur>(Tvaleur::CreateVal(2.5));
+        if (nom == QLatin1String("S")) {
+            auto t = std::make_unique<Tvaleur>(Tvaleur::CreateTbl(tvStr, 1, {2, 1, 1}));
+            t->SetVal_S(QStringLiteral("p"), 1, 0, 0);
+            t->SetVal_S(QStringLiteral("q"), 2, 0, 0);
+            return t;
+        }
+        if (nom == QLatin1String("C")) {
+            auto c = std::make_unique<Tvaleur>(Tvaleur::CreateTyp(tvConstStr));
+            c->val_S(QStringLiteral("k"));
+            return c;
+        }
         if (nom == QLatin1String("%#N"))
             return std::make_unique<Tvaleur>(Tvaleur::CreateVal(7));
         if (nom == QLatin1String("T")) {
@@ -576,6 +588,43 @@ TEST_F(EvaluateurCrochets, IndicesSelectionnentAvecLePremierIndiceLePlusRapide)
     EXPECT_EQ(EvalEntier("T[ 2 , 1 ] + 0"), 10);
     EXPECT_EQ(EvalEntier("T[1.9, 1 + 1] + 0"), 20); // indices lus comme entiers
     EXPECT_EQ(EvalEntier("t[2,2] - t[1,1]"), 30);
+}
+
+TEST_F(EvaluateurCrochets, ConcatenationDonneUneChaineScalaireSansToucherAuxSources)
+{
+    struct {
+        const char* texte;
+        const char* attendu;
+    } cas[] = {
+        {"S[2] & 'x'", "qx"},
+        {"'x' & S[1]", "xp"},
+        {"C & C & 'z'", "kkz"},
+        {"S[1] & S[2] & S[1]", "pqp"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.texte);
+        Tvaleur v;
+        ASSERT_TRUE(Eval(c.texte, v));
+        EXPECT_EQ(v.TypeVal(), tvStr);
+        EXPECT_EQ(v.nbdim(), 0);
+        EXPECT_EQ(v.formattxt(), QString::fromUtf8(c.attendu));
+    }
+}
+
+TEST(EvaluateurTexte, LongueSuiteDeConcatenations)
+{
+    QString texte;
+    QString attendu;
+    for (int i = 0; i < 2000; ++i) {
+        const QString morceau = QString::number(i % 10);
+        texte += QStringLiteral("'") + morceau + QStringLiteral("' & ");
+        attendu += morceau;
+    }
+    texte += QStringLiteral("'fin'");
+    attendu += QStringLiteral("fin");
+    Tvaleur v;
+    ASSERT_TRUE(Evaluer(v, texte));
+    EXPECT_EQ(v.val_S(), attendu);
 }
 
 TEST_F(EvaluateurCrochets, ErreursDIndiceRemontent)
