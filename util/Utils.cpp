@@ -119,6 +119,16 @@ TPiloteCurseur& Pilote()
 }
 
 QString gPileCurseurs;
+bool gPiloteInstalle = false;
+
+void MontrerCurseur(int curseur)
+{
+    Pilote().Montrer(curseur);
+    // Le changement doit se voir avant l'opération longue qui suit ; sans
+    // écran (pilote par défaut), il n'y a rien à montrer.
+    if (gPiloteInstalle && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
 
 // ---------------------------------------------------------------- Ouverture
 
@@ -371,8 +381,10 @@ QString NomOrdinateur()
 
 TPiloteCurseur InstallerPiloteCurseur(TPiloteCurseur pilote)
 {
-    TPiloteCurseur precedent = Pilote();
-    Pilote() = (pilote.Lire && pilote.Montrer) ? std::move(pilote) : PiloteParDefaut();
+    // Le pilote par défaut se rend vide : le réinstaller le rétablit.
+    TPiloteCurseur precedent = gPiloteInstalle ? Pilote() : TPiloteCurseur{};
+    gPiloteInstalle = pilote.Lire && pilote.Montrer;
+    Pilote() = gPiloteInstalle ? std::move(pilote) : PiloteParDefaut();
     return precedent;
 }
 
@@ -385,7 +397,7 @@ void EmpilerCurseur(int curseur)
 {
     const QString courant = QString::number(Pilote().Lire());
     gPileCurseurs = gPileCurseurs.isEmpty() ? courant : courant + QLatin1Char(' ') + gPileCurseurs;
-    Pilote().Montrer(curseur);
+    MontrerCurseur(curseur);
 }
 
 void DepilerCurseur()
@@ -398,7 +410,7 @@ void DepilerCurseur()
     int curseur = curDefaut;
     if (!LireEntier(premier, curseur))
         curseur = curDefaut;
-    Pilote().Montrer(curseur);
+    MontrerCurseur(curseur);
 }
 
 QString PileCurseurs()

@@ -137,7 +137,8 @@ struct TPiloteCurseur {
     std::function<int()> Lire;
     std::function<void(int curseur)> Montrer;
 };
-// Rend le précédent ; un pilote incomplet rétablit celui par défaut.
+// Rend le précédent (vide pour celui par défaut) ; un pilote incomplet
+// rétablit celui par défaut.
 TPiloteCurseur InstallerPiloteCurseur(TPiloteCurseur pilote);
 // Le curseur montré, selon le pilote installé.
 int CurseurCourant();
@@ -145,8 +146,8 @@ int CurseurCourant();
 // Pile des curseurs : un texte de numéros séparés par des blancs, le plus
 // récent en tête. Empiler garde le curseur courant et montre le nouveau ;
 // dépiler remontre le dernier gardé (un numéro illisible donne curDefaut) ;
-// dépiler une pile vide ne change rien. Les messages en attente sont traités
-// pour que le changement se voie aussitôt.
+// dépiler une pile vide ne change rien. Avec un pilote installé, les
+// messages en attente sont traités pour que le changement se voie aussitôt.
 void EmpilerCurseur(int curseur);
 void DepilerCurseur();
 QString PileCurseurs();

@@ -261,6 +261,18 @@ TEST(Curseurs, PileDeCurseurs)
     EXPECT_EQ(curseur.Montres, (QList<int>{curSablier, curFleche, curSablier, 7}));
 }
 
+TEST(Curseurs, UnChangementDeCurseurSeVoitAussitot)
+{
+    CurseurNote curseur(curFleche);
+    int traites = 0;
+    QTimer::singleShot(0, [&] { ++traites; });
+    EmpilerCurseur(curSablier);
+    EXPECT_EQ(traites, 1) << "messages en attente traités en montrant le sablier";
+    QTimer::singleShot(0, [&] { ++traites; });
+    DepilerCurseur();
+    EXPECT_EQ(traites, 2);
+}
+
 TEST(Curseurs, UnPiloteIncompletRetablitCeluiParDefaut)
 {
     const TPiloteCurseur avant = InstallerPiloteCurseur({});
