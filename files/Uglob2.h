@@ -1,0 +1,152 @@
+#pragma once
+// Le document de calculs : un mémo, un bloc de données globales et la liste
+// ordonnée des calculs, un par onglet. TFichPb est le document en mémoire :
+// son en-tête (TFileHeader) lit et écrit le fichier et le rappelle pour le
+// corps ; il tient aussi le journal du document et dit s'il a changé.
+// TCalcul est un calcul : l'objet d'un onglet, avec son enregistrement et son
+// propre journal.
+//
+// Corps écrit (chaque ligne finit par CR LF ; blocs délimités
+// « < délimstr X > ») :
+//   5_3                     version du corps _ version du bloc d'un calcul
+//   bloc du mémo
+//   bloc des données globales
+//   un bloc par calcul, dans l'ordre des onglets : nom de l'onglet, CR LF,
+//   puis le bloc de l'enregistrement
+// Les corps plus anciens (4 : calculs sans bloc englobant ; moins de 4 : sans
+// mémo délimité) se lisent encore.
+#include "binding/CDoUndo.h"
+#include "calc/UinterfaceAppli.h"
+#include "files/CFileHeader.h"
+#include "util/ObjTab.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// Versions écrites par SaveToString.
+constexpr int VersionCorps = 5;
+
+class TCalcul : public TObjTab {
+public:
+    // Un calcul neuf : journal, puis enregistrement initialisé (InitDA) dont
+    // le calcul est le propriétaire.
+    TCalcul();
+    ~TCalcul() override;
+
+    // Un calcul lu en tête de S (qui perd ce qui est lu), état de calcul 0 et
+    // non modifié. Une erreur de lecture remonte ; nomLu reçoit alors le nom
+    // de l'onglet s'il a pu être lu, pour que l'appelant le cite.
+    static std::unique_ptr<TCalcul> CreateFromStr(QString& S, int vbase, int versionIA,
+                                                  QString* nomLu = nullptr);
+
+    // Nom de la source suivi de « (2) » et copie de son enregistrement. Une
+    // source qui n'est pas un calcul lève EErrConversion « mauvaise
+    // assignation à TCalcul », sans rien changer.
+    void Assign(const TObjTab* src) override;
+
+    // Le bloc du calcul dans le corps du fichier.
+    QString SaveToStr() const;
+
+    bool ValiderDonnees();
+    // Sans validation, ou quand les données sont valides, le calcul ; sinon
+    // l'état de calcul passe à -1 (refusé).
+    void Calculer(bool AvecValidation);
+    void AfficherDonnees();
+    // Lit la fenêtre dans l'enregistrement, seulement une fois le calcul
+    // montré au moins une fois.
+    void LireFiche();
+    // État du dernier calcul (0, -1 ou 1).
+    int EtatCalcul() const;
+
+    // Déclarés dans cet ordre : le journal, dont les rappels consultent
+    // l'enregistrement, est détruit le premier.
+    std::unique_ptr<TDonneesAppli> DAP;
+    std::unique_ptr<TDoUndo> DU;
+};
+
+// Un calcul du fichier qui n'a pu être lu : il n'est pas dans le document.
+struct TCalculIllisible {
+    QString nomtab;
+    QString raison;
+};
+
+class TFichPb {
+public:
+    TFichPb();
+    ~TFichPb();
+    TFichPb(const TFichPb&) = delete;
+    TFichPb& operator=(const TFichPb&) = delete;
+
+    // Document vide, sans chemin, journal vidé, non modifié.
+    void Init();
+
+    // Lit le fichier PF (en-tête puis corps). ok est faux, et ErreurLecture
+    // dit pourquoi, quand la lecture échoue ; aucune erreur ne remonte. Un
+    // fichier absent ne lit rien. Les calculs illisibles sont écartés et
+    // nommés dans CalculsIllisibles.
+    void Lire(const QString& PF, bool& ok, bool& modif);
+    // Écrit le document dans PF (fichier temporaire renommé sur l'ancien).
+    // Les erreurs d'écriture remontent.
+    void Ecrire(const QString& PF);
+
+    // Lecteur du corps : mémo, données globales, calculs ajoutés à Calculs.
+    void LoadFromString(QString S);
+    // Le corps dans la version courante ; le document compte ensuite pour
+    // enregistré.
+    QString SaveToString();
+
+    // pbCRC := somme du texte de niveau document (version, mémo, données
+    // globales) suivi de CRCtabs en décimal.
+    void CalCRC();
+    // CRCtabs := somme du texte de disposition des onglets, puis CalCRC. La
+    // fenêtre de base l'appelle après chaque changement des onglets.
+    void CalCRCTabs(const QString& S);
+
+    // Ajoute une référence au calcul, sans le posséder.
+    void AddCalcul(TCalcul* C);
+    // Calcule chaque calcul, dans l'ordre, sans validation ; apresChaque,
+    // quand il est donné, est appelé après chacun (la ligne d'état de la
+    // fenêtre de calcul ne garde que le dernier).
+    void CalculerTout(const std::function<void(TCalcul&)>& apresChaque = {});
+
+    // Les calculs créés par la lecture appartiennent au document jusqu'à ce
+    // qu'un propriétaire les prenne (la barre d'onglets) ; ils restent dans
+    // Calculs.
+    std::vector<std::unique_ptr<TCalcul>> CederCalculs();
+
+    const QString& GlobData() const { return FGlobData; }
+    void SetGlobData(const QString& valeur) { FGlobData = valeur; }
+
+    // Poignée du document ouvert, gardée pour le gestionnaire de documents.
+    void* HF = nullptr;
+    QString pathF;
+    std::unique_ptr<TDoUndo> DU;
+    std::unique_ptr<TFileHeader> FH;
+    QString MemoFich;
+    quint32 CRCtabs = 0;
+    quint32 pbCRCdsk = 0;
+    quint32 pbCRC = 0;
+    // Les calculs dans l'ordre des onglets (références).
+    QList<TCalcul*> Calculs;
+
+    // Calculs du fichier écartés à la lecture parce qu'illisibles : les
+    // enregistrer sans eux les perdrait, l'appelant doit le dire.
+    QList<TCalculIllisible> CalculsIllisibles;
+    // Raison du dernier échec de Lire.
+    QString ErreurLecture;
+
+private:
+    QString FGlobData;
+    std::vector<std::unique_ptr<TCalcul>> FCalculsPossedes;
+
+    // Version, mémo et données globales, tels que le corps les écrit.
+    QString TexteDocument() const;
+    void LireCorps(QIODevice& FS);
+};
