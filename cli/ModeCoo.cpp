@@ -1,0 +1,251 @@
+// kalvora-calc --coo FICHIER --N n [--Mx v] [--My v] [--maxiter m]
+// [--precision p] [--json] : calcule les contraintes d'une section décrite
+// par un texte de contours, comme la fenêtre de calcul, et écrit la ligne
+// d'état puis la liste des résultats (ou un objet JSON).
+#include "cli/Modes.h"
+
+#include "calc/UFenetreSansEcran.h"
+#include "calc/UResolution.h"
+#include "util/Nombres.h"
+#include "util/StringUtils.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const QString UsageCoo = QStringLiteral(
+    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]");
+
+// Options qui attendent une valeur.
+const QStringList OptionsAValeur = {QStringLiteral("coo"), QStringLiteral("N"),
+                                    QStringLiteral("Mx"), QStringLiteral("My"),
+                                    QStringLiteral("maxiter"), QStringLiteral("precision")};
+
+int ErreurUsage(QTextStream& erreurs, const QString& message)
+{
+    erreurs << "kalvora-calc : " << message << "\n";
+    erreurs << "Usage : kalvora-calc " << UsageCoo << "\n";
+    return SortieUsage;
+}
+
+// Option à valeur écrite en dernier argument, sans sa valeur (« --N »).
+QString OptionSansValeur(const QStringList& options)
+{
+    if (options.isEmpty())
+        return QString();
+    QString nom = options.last();
+    while (nom.startsWith(QLatin1Char('-')))
+        nom.remove(0, 1);
+    return OptionsAValeur.contains(nom) && !nom.contains(QLatin1Char('=')) ? options.last()
+                                                                            : QString();
+}
+
+// L'argument où figure l'option inconnue nom, tel que l'utilisateur l'a tapé.
+QString TelleQueTapee(const QStringList& options, const QString& nom)
+{
+    for (const QString& a : options) {
+        QString n = a.section(QLatin1Char('='), 0, 0);
+        while (n.startsWith(QLatin1Char('-')))
+            n.remove(0, 1);
+        if (n == nom && a.startsWith(QLatin1Char('-')))
+            return a.section(QLatin1Char('='), 0, 0);
+    }
+    return QStringLiteral("--") + nom;
+}
+
+// Texte des contours du fichier, ou de l'entrée standard pour « - ». Les fins
+// de ligne LF seules deviennent CR LF, celles de la grammaire des contours.
+std::optional<QString> LireContours(const QString& nom, QString& erreur)
+{
+    QFile f;
+    if (nom == QLatin1String("-")) {
+        if (!f.open(stdin, QIODevice::ReadOnly)) {
+            erreur = QStringLiteral("impossible de lire l'entrée standard");
+            return std::nullopt;
+        }
+    } else {
+        const QFileInfo info(nom);
+        if (!info.exists()) {
+            erreur = QStringLiteral("fichier introuvable : %1").arg(nom);
+            return std::nullopt;
+        }
+        if (info.isDir()) {
+            erreur = QStringLiteral("%1 est un dossier, pas un fichier de contours").arg(nom);
+            return std::nullopt;
+        }
+        f.setFileName(nom);
+        if (!f.open(QIODevice::ReadOnly)) {
+            erreur = QStringLiteral("impossible de lire le fichier %1 : %2").arg(nom, f.errorString());
+            return std::nullopt;
+        }
+    }
+    const QByteArray octets = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        erreur = QStringLiteral("erreur de lecture de %1 : %2").arg(nom, f.errorString());
+        return std::nullopt;
+    }
+    QString brut;
+    DecoderOctets(octets, brut);
+    QString texte;
+    texte.reserve(brut.size() + brut.count(QLatin1Char('\n')));
+    for (qsizetype i = 0; i < brut.size(); ++i) {
+        if (brut[i] == QLatin1Char('\n') && (i == 0 || brut[i - 1] != QLatin1Char('\r')))
+            texte += QLatin1Char('\r');
+        texte += brut[i];
+    }
+    return texte;
+}
+
+QJsonObject JsonDroite(const TDroite2D& d)
+{
+    return QJsonObject{{QStringLiteral("a"), d.a}, {QStringLiteral("b"), d.b},
+                       {QStringLiteral("c"), d.c}};
+}
+
+QJsonObject JsonResultat(const TDonneesAppli& DA, const QString& statut)
+{
+    const TData& d = DA.Data;
+    const TContours& c = d.contours;
+    const TCarMeca& cm = c.cm;
+    QJsonArray contours;
+    for (const TContour& ctr : c.ctrs) {
+        QJsonArray ptspos;
+        for (const TV2R& p : ctr.ptspos)
+            ptspos.append(QJsonArray{p.X, p.Y});
+        QJsonArray contraintes;
+        for (double s : ctr.contraintes)
+            contraintes.append(s);
+        contours.append(QJsonObject{{QStringLiteral("vide"), ctr.ContourVide},
+                                    {QStringLiteral("ptspos"), ptspos},
+                                    {QStringLiteral("contraintes"), contraintes}});
+    }
+    return QJsonObject{
+        {QStringLiteral("statut"), statut},
+        {QStringLiteral("section_ok"), d.section_ok},
+        {QStringLiteral("exc_ok"), d.exc_ok},
+        {QStringLiteral("exc_x"), d.exc_x},
+        {QStringLiteral("exc_y"), d.exc_y},
+        {QStringLiteral("calcul_ok"), d.calcul_ok},
+        {QStringLiteral("nbiter"), d.nbiter},
+        {QStringLiteral("axe"), JsonDroite(d.axe)},
+        {QStringLiteral("axe_contraintes"), JsonDroite(c.AxN.drt)},
+        {QStringLiteral("cm"),
+         QJsonObject{{QStringLiteral("sxy"), cm.sxy},
+                     {QStringLiteral("sx"), cm.sx},
+                     {QStringLiteral("sy"), cm.sy},
+                     {QStringLiteral("hx"), cm.hx},
+                     {QStringLiteral("hy"), cm.hy},
+                     {QStringLiteral("jx"), cm.jx},
+                     {QStringLiteral("jy"), cm.jy},
+                     {QStringLiteral("jxy"), cm.jxy}}},
+        {QStringLiteral("ctrmax"), c.ctrmax},
+        {QStringLiteral("contours"), contours},
+    };
+}
+
+int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
+{
+    QCommandLineParser p;
+    // « -Mx » est l'option Mx, et non -M suivi de -x.
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOption({QStringLiteral("coo"), QString(), QStringLiteral("FICHIER")});
+    p.addOption({QStringLiteral("N"), QString(), QStringLiteral("n")});
+    p.addOption({QStringLiteral("Mx"), QString(), QStringLiteral("v")});
+    p.addOption({QStringLiteral("My"), QString(), QStringLiteral("v")});
+    p.addOption({QStringLiteral("maxiter"), QString(), QStringLiteral("m")});
+    p.addOption({QStringLiteral("precision"), QString(), QStringLiteral("p")});
+    p.addOption({QStringLiteral("json"), QString()});
+
+    if (!p.parse(args)) {
+        if (!p.unknownOptionNames().isEmpty())
+            return ErreurUsage(erreurs, QStringLiteral("option inconnue : %1")
+                                            .arg(TelleQueTapee(args.mid(1),
+                                                               p.unknownOptionNames().first())));
+        const QString sansValeur = OptionSansValeur(args.mid(1));
+        if (!sansValeur.isEmpty())
+            return ErreurUsage(erreurs, QStringLiteral("valeur manquante après %1").arg(sansValeur));
+        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide (%1)").arg(p.errorText()));
+    }
+    if (!p.positionalArguments().isEmpty())
+        return ErreurUsage(erreurs, QStringLiteral("argument inattendu : %1")
+                                        .arg(p.positionalArguments().first()));
+    for (const QString& nom : OptionsAValeur + QStringList{QStringLiteral("json")}) {
+        if (p.values(nom).size() > 1 || (nom == QLatin1String("json") && args.count(QStringLiteral("--json")) > 1))
+            return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est donnée plusieurs fois").arg(nom));
+    }
+    for (const QString& nom : {QStringLiteral("coo"), QStringLiteral("N")}) {
+        if (!p.isSet(nom))
+            return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est obligatoire").arg(nom));
+    }
+
+    // Les valeurs omises sont celles d'un enregistrement neuf.
+    TDonneesAppli DA;
+    DA.InitDA();
+    struct Reel {
+        const char* nom;
+        double& valeur;
+    };
+    for (const Reel& r : {Reel{"N", DA.Data.TN}, Reel{"Mx", DA.Data.TMx}, Reel{"My", DA.Data.TMy},
+                          Reel{"precision", DA.Data.precision}}) {
+        const QString nom = QString::fromLatin1(r.nom);
+        if (!p.isSet(nom))
+            continue;
+        const QString texte = p.value(nom);
+        if (!LireReel(texte, r.valeur))
+            return ErreurUsage(erreurs, QStringLiteral("--%1 : « %2 » n'est pas un nombre").arg(nom, texte));
+    }
+    if (!(DA.Data.precision > 0))
+        return ErreurUsage(erreurs, QStringLiteral("--precision : « %1 » n'est pas un nombre positif")
+                                        .arg(p.value(QStringLiteral("precision"))));
+    if (p.isSet(QStringLiteral("maxiter"))) {
+        const QString texte = p.value(QStringLiteral("maxiter"));
+        if (!LireEntier(texte, DA.Data.maxiter) || DA.Data.maxiter < 1)
+            return ErreurUsage(erreurs, QStringLiteral("--maxiter : « %1 » n'est pas un entier positif").arg(texte));
+    }
+
+    const QString nomFichier = p.value(QStringLiteral("coo"));
+    QString erreur;
+    const std::optional<QString> texte = LireContours(nomFichier, erreur);
+    if (!texte) {
+        erreurs << "kalvora-calc : " << erreur << "\n";
+        return SortieUsage;
+    }
+    DA.Data.txtcoo = *texte;
+
+    TFenetreCalculSansEcran F;
+    Calculer(DA, F);
+
+    if (p.isSet(QStringLiteral("json"))) {
+        sortie << QString::fromUtf8(QJsonDocument(JsonResultat(DA, F.PnInfo)).toJson(QJsonDocument::Indented));
+    } else if (!DA.Data.section_ok) {
+        erreurs << "kalvora-calc : aucun contour dans " << nomFichier << " : rien n'est calculé\n";
+    } else {
+        sortie << F.PnInfo << "\n";
+        if (DA.Data.calcul_ok)
+            sortie << QString(F.M).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    return DA.Data.calcul_ok ? SortieSucces : SortieSansSolution;
+}
+
+const TInscriptionMode InscriptionCoo(TModeCli{
+    QStringLiteral("coo"),
+    500,
+    UsageCoo + QStringLiteral("    contraintes dans la section décrite par FICHIER (- : entrée standard)"),
+    [](const QStringList& args) {
+        for (const QString& a : args)
+            if (a == QLatin1String("--coo") || a.startsWith(QLatin1String("--coo=")))
+                return true;
+        return false;
+    },
+    ExecuterCoo,
+});
+
+} // namespace

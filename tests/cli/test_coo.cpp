@@ -1,0 +1,273 @@
+// kalvora-calc --coo : calcul d'une section depuis un fichier de contours ou
+// l'entrée standard, sortie texte ou JSON, codes de sortie et erreurs.
+#include "OutilsCli.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray CarreLF = "-0.5 -0.5\n-0.5 0.5\n0.5 0.5\n0.5 -0.5\n";
+const QByteArray CarreCRLF = "-0.5 -0.5\r\n-0.5 0.5\r\n0.5 0.5\r\n0.5 -0.5";
+
+class ModeCoo : public ::testing::Test {
+protected:
+    QString Fichier(const QString& nom, const QByteArray& contenu)
+    {
+        const QString chemin = FDossier.filePath(nom);
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+        return chemin;
+    }
+
+    QTemporaryDir FDossier;
+};
+
+TEST_F(ModeCoo, CarreEntierementComprimeDepuisUnFichierLF)
+{
+    const TResultatCli r = LancerCli({"--coo", Fichier("carre.coo", CarreLF), "--N", "100", "--My", "5"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.sortie, QStringLiteral("Solution trouvée en 23 itérations\n"
+                                       "Résultat en 23 itérations\n"
+                                       "Equation de l'axe neutre :\n"
+                                       " 60 * X + 0 * Y + 100 = 0\n"
+                                       "        X              Y           contrainte (MPa)\n"
+                                       "       -0.500         -0.500          0.070\n"
+                                       "       -0.500          0.500          0.070\n"
+                                       "        0.500          0.500          0.130\n"
+                                       "        0.500         -0.500          0.130\n"));
+    EXPECT_TRUE(r.erreurs.isEmpty()) << r.erreurs.toStdString();
+}
+
+TEST_F(ModeCoo, EntreeStandardCRLFEtValeursNegatives)
+{
+    // La valeur d'une option peut commencer par un tiret ; « --N=100 » vaut
+    // « --N 100 ».
+    const TResultatCli r = LancerCli({"--coo", "-", "--N=100", "--My", "-30"}, CarreCRLF);
+    EXPECT_EQ(r.code, 0);
+    const QStringList l = r.sortie.split(QLatin1Char('\n'));
+    ASSERT_GE(l.size(), 4);
+    EXPECT_EQ(l[0], QStringLiteral("Solution trouvée en 26 itérations"));
+    EXPECT_EQ(l[3], QStringLiteral(" -555.6 * X + 0 * Y + 55.56 = 0"));
+    EXPECT_FALSE(r.sortie.contains(QLatin1Char('\r')));
+}
+
+TEST_F(ModeCoo, LocaleFrancaiseSansEffetSurLesNombres)
+{
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--My", "30", "--Mx", "0.0"},
+                                     CarreLF, {"LC_ALL=fr_FR.UTF-8", "LANG=fr_FR.UTF-8"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.sortie.contains(QStringLiteral(" 555.6 * X + 0 * Y + 55.56 = 0\n")));
+    EXPECT_TRUE(r.sortie.contains(QStringLiteral("        0.500          0.500          0.333\n")));
+}
+
+TEST_F(ModeCoo, FichierUtf8AvecMarqueEtCommentairesAccentues)
+{
+    const QByteArray texte = "\xEF\xBB\xBF; semelle côté nord\n-0.5 -0.5 ; coin à gauche\n"
+                             "-0.5 0.5\n0.5 0.5\n0.5 -0.5\n";
+    const TResultatCli r = LancerCli({"--coo", Fichier("accents.coo", texte), "--N", "100", "--My", "5"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.sortie.startsWith(QStringLiteral("Solution trouvée en 23 itérations\n")));
+}
+
+struct CasSansSolution {
+    const char* nom;
+    QByteArray coo;
+    QStringList options;
+    QString statut;
+};
+
+class SansSolution : public ModeCoo, public ::testing::WithParamInterface<CasSansSolution> {};
+
+TEST_P(SansSolution, LigneDEtatSeuleEtCodeUn)
+{
+    const CasSansSolution& k = GetParam();
+    const TResultatCli r = LancerCli(QStringList{"--coo", "-"} + k.options, k.coo);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.sortie, k.statut + QStringLiteral("\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, SansSolution,
+    ::testing::Values(
+        CasSansSolution{"charge_hors_section", CarreLF, {"--N", "100", "--My", "80"},
+                        QStringLiteral("PAS DE SOLUTION")},
+        CasSansSolution{"sens_trigonometrique", "-0.5 -0.5\n0.5 -0.5\n0.5 0.5\n-0.5 0.5\n",
+                        {"--N", "100", "--My", "5"},
+                        QStringLiteral("pas trouvé de zone comprimée")},
+        CasSansSolution{"une_iteration", CarreLF, {"--N", "100", "--My", "5", "--maxiter", "1"},
+                        QStringLiteral("pas de convergence, contrôlez le résultat")},
+        CasSansSolution{"torseur_centre", CarreLF, {"--N", "100"},
+                        QStringLiteral("division par zéro")},
+        CasSansSolution{"effort_nul", CarreLF, {"--N", "0", "--My", "5"},
+                        QStringLiteral("PAS DE SOLUTION")},
+        // Une précision trop grossière arrête trop tôt pour rien ; celle de
+        // 1 fait tout de même plus d'une itération.
+        CasSansSolution{"precision_grossiere_et_peu_d_iterations", CarreLF,
+                        {"--N", "100", "--My", "5", "--precision", "1", "--maxiter", "12"},
+                        QStringLiteral("pas de convergence, contrôlez le résultat")}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(ModeCoo, PrecisionEtIterationsSontCellesDeLEnregistrement)
+{
+    // Sur le carré, chaque itération fait la moitié du chemin : la précision
+    // 1 (variation relative 1e-4) arrête à 13 itérations, la précision par
+    // défaut 0.001 à 23.
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--My", "5", "--precision", "1",
+                                      "--maxiter", "13"},
+                                     CarreLF);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.sortie.startsWith(QStringLiteral("Solution trouvée en 13 itérations\n")));
+}
+
+TEST_F(ModeCoo, SansContourRienNEstCalcule)
+{
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100"}, "; rien\n\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.sortie.isEmpty());
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("aucun contour"))) << r.erreurs.toStdString();
+}
+
+// ------------------------------------------------------------ JSON
+
+TEST_F(ModeCoo, JsonDUneSolution)
+{
+    const TResultatCli r =
+        LancerCli({"--coo", "-", "--N", "100", "--My", "30", "--Mx", "-2", "--json"},
+                  "-0.5 -0.5\n-0.5 0.5\n0.5 0.5\n0.5 -0.5\nVIDE\n0.1 -0.1\n0.1 0.1\n0.3 0.1\n"
+                  "0.3 -0.1\n");
+    ASSERT_EQ(r.code, 0) << r.sortie.toStdString();
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.sortie.toUtf8(), &e);
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << r.sortie.toStdString();
+    const QJsonObject o = doc.object();
+    EXPECT_EQ(o.keys(), (QStringList{"axe", "axe_contraintes", "calcul_ok", "cm", "contours",
+                                     "ctrmax", "exc_ok", "exc_x", "exc_y", "nbiter", "section_ok",
+                                     "statut"}));
+    const int nbiter = o["nbiter"].toInt();
+    EXPECT_GT(nbiter, 1);
+    EXPECT_EQ(o["statut"].toString(), QStringLiteral("Solution trouvée en %1 itérations").arg(nbiter));
+    EXPECT_TRUE(o["section_ok"].toBool());
+    EXPECT_TRUE(o["exc_ok"].toBool());
+    EXPECT_TRUE(o["calcul_ok"].toBool());
+    EXPECT_EQ(o["exc_x"].toDouble(), 0.3);
+    EXPECT_EQ(o["exc_y"].toDouble(), 0.02);
+
+    const QJsonObject cm = o["cm"].toObject();
+    EXPECT_EQ(cm.keys(), (QStringList{"hx", "hy", "jx", "jxy", "jy", "sx", "sxy", "sy"}));
+
+    // L'axe de l'équation et le champ des contraintes listées diffèrent à
+    // peine à la convergence.
+    const QJsonObject axe = o["axe"].toObject(), champ = o["axe_contraintes"].toObject();
+    for (const char* k : {"a", "b", "c"})
+        EXPECT_NEAR(axe[k].toDouble(), champ[k].toDouble(), 1e-3 * std::fabs(champ["a"].toDouble()));
+    EXPECT_NE(axe["b"].toDouble(), 0.0);
+
+    const QJsonArray contours = o["contours"].toArray();
+    ASSERT_EQ(contours.size(), 2);
+    EXPECT_FALSE(contours[0].toObject()["vide"].toBool());
+    EXPECT_TRUE(contours[1].toObject()["vide"].toBool());
+    // Nombres écrits à la précision des doubles : les contraintes se
+    // retrouvent exactement à partir des sommets et du champ écrits.
+    const double a = champ["a"].toDouble(), b = champ["b"].toDouble(), c = champ["c"].toDouble();
+    double ctrmax = 0;
+    for (const QJsonValue& v : contours) {
+        const QJsonArray pts = v.toObject()["ptspos"].toArray();
+        const QJsonArray ctr = v.toObject()["contraintes"].toArray();
+        ASSERT_EQ(ctr.size(), pts.size() - 1);
+        ASSERT_GE(pts.size(), 4);
+        EXPECT_EQ(pts.first(), pts.last());
+        for (qsizetype j = 0; j < ctr.size(); ++j) {
+            const QJsonArray p = pts[j].toArray();
+            ASSERT_EQ(p.size(), 2);
+            EXPECT_EQ(ctr[j].toDouble(), (a * p[0].toDouble() + b * p[1].toDouble() + c) / 1000.0);
+            ctrmax = std::max(ctrmax, ctr[j].toDouble());
+        }
+    }
+    EXPECT_EQ(o["ctrmax"].toDouble(), ctrmax);
+}
+
+TEST_F(ModeCoo, JsonSansSolution)
+{
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--My", "80", "--json"}, CarreLF);
+    EXPECT_EQ(r.code, 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+    EXPECT_EQ(o["statut"].toString(), QStringLiteral("PAS DE SOLUTION"));
+    EXPECT_TRUE(o["section_ok"].toBool());
+    EXPECT_FALSE(o["exc_ok"].toBool());
+    EXPECT_FALSE(o["calcul_ok"].toBool());
+    EXPECT_EQ(o["exc_x"].toDouble(), 0.8);
+    EXPECT_EQ(o["axe"].toObject()["c"].toDouble(-1), 0.0);
+    EXPECT_EQ(o["contours"].toArray().size(), 1);
+}
+
+// ------------------------------------------------------------ Erreurs d'usage
+
+struct CasUsage {
+    const char* nom;
+    QStringList args;
+    QString message;
+};
+
+class ErreursDUsage : public ModeCoo, public ::testing::WithParamInterface<CasUsage> {};
+
+TEST_P(ErreursDUsage, MessageFrancaisEtCodeDeux)
+{
+    const CasUsage& k = GetParam();
+    QStringList args = k.args;
+    args.replaceInStrings(QStringLiteral("CARRE"), Fichier("carre.coo", CarreLF));
+    args.replaceInStrings(QStringLiteral("DOSSIER"), FDossier.path());
+    const QString message = QString(k.message).replace(QStringLiteral("DOSSIER"), FDossier.path());
+    const TResultatCli r = LancerCli(args, CarreLF);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.sortie.isEmpty()) << r.sortie.toStdString();
+    EXPECT_TRUE(r.erreurs.startsWith(QStringLiteral("kalvora-calc : ") + message))
+        << r.erreurs.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ErreursDUsage,
+    ::testing::Values(
+        CasUsage{"fichier_absent", {"--coo", "/nulle/part.coo", "--N", "1"},
+                 "fichier introuvable : /nulle/part.coo"},
+        CasUsage{"dossier", {"--coo", "DOSSIER", "--N", "1"},
+                 "DOSSIER est un dossier, pas un fichier de contours"},
+        CasUsage{"N_illisible", {"--coo", "CARRE", "--N", "1,5"},
+                 "--N : « 1,5 » n'est pas un nombre"},
+        CasUsage{"My_illisible", {"--coo", "CARRE", "--N", "1", "--My", "abc"},
+                 "--My : « abc » n'est pas un nombre"},
+        CasUsage{"option_inconnue", {"--coo", "CARRE", "--N", "1", "--Mz", "3"},
+                 "option inconnue : --Mz"},
+        CasUsage{"valeur_manquante", {"--coo", "CARRE", "--N"}, "valeur manquante après --N"},
+        CasUsage{"N_absent", {"--coo", "CARRE", "--My", "1"}, "l'option --N est obligatoire"},
+        CasUsage{"coo_sans_valeur", {"--N", "1", "--coo"}, "valeur manquante après --coo"},
+        CasUsage{"maxiter_nul", {"--coo", "CARRE", "--N", "1", "--maxiter", "0"},
+                 "--maxiter : « 0 » n'est pas un entier positif"},
+        CasUsage{"maxiter_reel", {"--coo", "CARRE", "--N", "1", "--maxiter", "2.5"},
+                 "--maxiter : « 2.5 » n'est pas un entier positif"},
+        CasUsage{"precision_negative", {"--coo", "CARRE", "--N", "1", "--precision", "-1"},
+                 "--precision : « -1 » n'est pas un nombre positif"},
+        CasUsage{"argument_en_trop", {"--coo", "CARRE", "--N", "1", "encore"},
+                 "argument inattendu : encore"},
+        CasUsage{"option_repetee", {"--coo", "CARRE", "--N", "1", "--N", "2"},
+                 "l'option --N est donnée plusieurs fois"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(ModeCoo, LExempleLivreSeCalcule)
+{
+    const QString exemple =
+        QDir::cleanPath(QStringLiteral(KALVORA_DONNEES_TEST "/../../examples/semelle.coo"));
+    ASSERT_TRUE(QFile::exists(exemple));
+    const TResultatCli r = LancerCli({"--coo", exemple, "--N", "300", "--My", "150", "--Mx", "30"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.sortie.startsWith(QStringLiteral("Solution trouvée en ")));
+}
+
+} // namespace
