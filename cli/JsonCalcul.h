@@ -1,0 +1,17 @@
+#pragma once
+// Résultat d'un calcul en JSON, commun aux modes du programme en lot qui en
+// écrivent : ligne d'état, drapeaux, excentricité, itérations, axes, carac-
+// téristiques de la zone comprimée, plus grande contrainte et, par contour,
+// le contour comprimé et ses contraintes. Les nombres sont en pleine
+// précision.
+#include "calc/UinterfaceAppli.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// Champs : statut, section_ok, exc_ok, exc_x, exc_y, calcul_ok, nbiter, axe
+// (a, b, c de l'équation de l'axe neutre), axe_contraintes (a, b, c de
+// l'axe de la dernière coupe, celui des contraintes listées), cm (sxy, sx,
+// sy, hx, hy, jx, jy, jxy), ctrmax, contours (vide, ptspos en paires [x, y],
+// contraintes).
+QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut);

@@ -1,0 +1,205 @@
+// kalvora-calc DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR] : lit
+// un document, calcule chacun de ses calculs comme à l'ouverture (sans
+// validation) et écrit, dans l'ordre des onglets, la note de chaque calcul
+// suivie de sa ligne d'état, ou un objet JSON. --enregistrer-sous réécrit le
+// document dans la version courante.
+//
+// Codes de sortie : 0 quand chaque calcul a été lu et résolu ; 1 quand un
+// calcul est illisible ou sans solution ; 2 quand le document ne peut être
+// lu du tout, pour une erreur d'usage ou un enregistrement refusé ou manqué.
+#include "cli/JsonCalcul.h"
+#include "cli/Modes.h"
+
+#include "calc/UFenetreSansEcran.h"
+#include "calc/UResolution.h"
+#include "files/Uglob2.h"
+#include "util/Erreurs.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString UsageDocument = QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]");
+const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
+const QString OptionJson = QStringLiteral("json");
+// Ligne d'état d'un calcul sans contour : la recherche n'a pas commencé et
+// la fenêtre n'a rien écrit.
+const QString StatutSansContour = QStringLiteral("aucun contour : rien n'est calculé");
+
+int ErreurUsage(QTextStream& erreurs, const QString& message)
+{
+    erreurs << "kalvora-calc : " << message << "\n";
+    erreurs << "Usage : kalvora-calc " << UsageDocument << "\n";
+    return SortieUsage;
+}
+
+QString FinsDeLigneLF(QString texte)
+{
+    return texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Le premier argument qui n'est ni une option ni la valeur de
+// --enregistrer-sous.
+QString PremierArgument(const QStringList& options)
+{
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& a = options[i];
+        if (a == QLatin1String("--") + OptionEnregistrer) {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith(QLatin1Char('-')))
+            return a;
+    }
+    return QString();
+}
+
+bool Accepte(const QStringList& options)
+{
+    for (const QString& a : options) {
+        for (const char* autre : {"--coo", "--eval"})
+            if (a == QLatin1String(autre) || a.startsWith(QLatin1String(autre) + QLatin1Char('=')))
+                return false;
+    }
+    const QString document = PremierArgument(options);
+    if (document.isEmpty())
+        return false;
+    // Un document absent reste le nôtre s'il en a l'extension : le message
+    // « introuvable » dit mieux la faute que « arguments non reconnus ».
+    return QFileInfo(document).isFile()
+           || document.endsWith(QStringLiteral(".kvr"), Qt::CaseInsensitive);
+}
+
+struct TResultatCalcul {
+    TCalcul* calcul;
+    QString statut;
+};
+
+int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
+{
+    QCommandLineParser p;
+    p.addOption({OptionJson, QString()});
+    p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
+    if (!p.parse(args)) {
+        if (!p.unknownOptionNames().isEmpty())
+            return ErreurUsage(erreurs, QStringLiteral("option inconnue : --%1")
+                                            .arg(p.unknownOptionNames().first()));
+        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide (%1)").arg(p.errorText()));
+    }
+    if (p.positionalArguments().size() != 1)
+        return ErreurUsage(erreurs, QStringLiteral("un seul document à la fois : %1")
+                                        .arg(p.positionalArguments().join(QLatin1Char(' '))));
+    if (p.values(OptionEnregistrer).size() > 1)
+        return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est donnée plusieurs fois")
+                                        .arg(OptionEnregistrer));
+    const bool json = p.isSet(OptionJson);
+    const QString cible = p.value(OptionEnregistrer);
+    if (p.isSet(OptionEnregistrer) && cible.isEmpty())
+        return ErreurUsage(erreurs, QStringLiteral("--%1 : nom de fichier vide").arg(OptionEnregistrer));
+
+    const QString chemin = p.positionalArguments().first();
+    const QFileInfo info(chemin);
+    if (!info.exists()) {
+        erreurs << "kalvora-calc : fichier introuvable : " << chemin << "\n";
+        return SortieUsage;
+    }
+    if (!info.isFile()) {
+        erreurs << "kalvora-calc : " << chemin << " n'est pas un fichier\n";
+        return SortieUsage;
+    }
+
+    TFichPb doc;
+    try {
+        if (!doc.FH->IsAppFH(chemin)) {
+            erreurs << "kalvora-calc : " << chemin
+                    << " n'est pas un document Kalvora (sa première ligne n'est pas la signature)\n";
+            return SortieUsage;
+        }
+    } catch (const EErreur& e) {
+        erreurs << "kalvora-calc : lecture impossible de " << chemin << " : " << e.Message() << "\n";
+        return SortieUsage;
+    }
+    bool ok = false;
+    bool modif = false;
+    doc.Lire(chemin, ok, modif);
+    if (!ok) {
+        erreurs << "kalvora-calc : lecture impossible de " << chemin << " : " << doc.ErreurLecture
+                << "\n";
+        return SortieUsage;
+    }
+    for (const TCalculIllisible& c : std::as_const(doc.CalculsIllisibles))
+        erreurs << "kalvora-calc : calcul illisible écarté : « " << c.nomtab << " » (" << c.raison
+                << ")\n";
+    // Enregistrer sans les calculs illisibles les perdrait pour de bon.
+    if (!cible.isEmpty() && !doc.CalculsIllisibles.isEmpty()) {
+        erreurs << "kalvora-calc : enregistrement refusé : " << doc.CalculsIllisibles.size()
+                << " calcul(s) illisible(s) de " << chemin << " seraient perdus\n";
+        return SortieUsage;
+    }
+
+    TFenetreCalculSansEcran fenetre;
+    TFenetreCalcul* precedente = InstallerFenetreCalcul(&fenetre);
+    QList<TResultatCalcul> resultats;
+    try {
+        doc.CalculerTout([&](TCalcul& C) {
+            // La fenêtre garde la ligne d'état d'un calcul sans contour
+            // inchangée : elle est vidée pour que chaque calcul ait la sienne.
+            resultats.append({&C, fenetre.PnInfo.isEmpty() ? StatutSansContour : fenetre.PnInfo});
+            fenetre.PnInfo.clear();
+        });
+    } catch (...) {
+        InstallerFenetreCalcul(precedente);
+        throw;
+    }
+    InstallerFenetreCalcul(precedente);
+
+    bool tousResolus = doc.CalculsIllisibles.isEmpty();
+    if (json) {
+        QJsonArray calculs;
+        for (const TResultatCalcul& r : std::as_const(resultats)) {
+            QJsonObject o = JsonCalcul(*r.calcul->DAP, r.statut);
+            o.insert(QStringLiteral("nomtab"), r.calcul->nomtab);
+            o.insert(QStringLiteral("repere"), r.calcul->DAP->Repere);
+            calculs.append(o);
+        }
+        sortie << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("calculs"), calculs}}).toJson(QJsonDocument::Indented));
+    }
+    for (qsizetype i = 0; i < resultats.size(); ++i) {
+        const TResultatCalcul& r = resultats[i];
+        if (r.calcul->EtatCalcul() != 1)
+            tousResolus = false;
+        if (json)
+            continue;
+        if (i > 0)
+            sortie << "\n";
+        sortie << FinsDeLigneLF(TexteNdc(r.calcul->nomtab, *r.calcul->DAP)) << r.statut << "\n";
+    }
+    if (resultats.isEmpty() && doc.CalculsIllisibles.isEmpty())
+        erreurs << "kalvora-calc : " << chemin << " ne contient aucun calcul\n";
+
+    if (!cible.isEmpty()) {
+        try {
+            doc.Ecrire(cible);
+        } catch (const EErreur& e) {
+            erreurs << "kalvora-calc : enregistrement impossible : " << e.Message() << "\n";
+            return SortieUsage;
+        }
+    }
+    return tousResolus ? SortieSucces : SortieSansSolution;
+}
+
+const TInscriptionMode InscriptionDocument(TModeCli{
+    QStringLiteral("document"),
+    100,
+    UsageDocument
+        + QStringLiteral("    calcule chaque onglet du document et écrit sa note et sa ligne d'état"),
+    Accepte,
+    Executer,
+});
+
+} // namespace
