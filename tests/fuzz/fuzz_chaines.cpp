@@ -1,27 +1,12 @@
 // Listes et blocs délimités, décodage d'octets : aucune entrée ne doit faire
 // planter, boucler ni perdre de texte.
 #include "util/StringUtils.h"
+#include "Verifier.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-// Une propriété violée arrête le fuzzing en nommant la ligne.
-void VerifierA(bool condition, int ligne)
-{
-    if (!condition) {
-        std::fprintf(stderr, "propriété violée, ligne %d\n", ligne);
-        std::abort();
-    }
-}
-#define Verifier(condition) VerifierA((condition), __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
 {

@@ -3,28 +3,17 @@
 // une découpe par un axe quelconque ne produit aucune valeur non finie.
 #include "engine/USectionComprimee.h"
 #include "util/Erreurs.h"
+#include "Verifier.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// Une propriété violée arrête le fuzzing en nommant la ligne.
-void VerifierA(bool condition, int ligne)
-{
-    if (!condition) {
-        std::fprintf(stderr, "propriété violée, ligne %d\n", ligne);
-        std::abort();
-    }
-}
-#define Verifier(condition) VerifierA((condition), __LINE__)
 
 bool Fini(const TV2R& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 

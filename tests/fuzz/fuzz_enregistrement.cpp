@@ -4,26 +4,12 @@
 // aucune valeur non finie.
 #include "calc/UinterfaceAppli.h"
 #include "util/Erreurs.h"
+#include "Verifier.h"
 
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void VerifierA(bool condition, int ligne)
-{
-    if (!condition) {
-        std::fprintf(stderr, "propriété violée, ligne %d\n", ligne);
-        std::abort();
-    }
-}
-#define Verifier(condition) VerifierA((condition), __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
 {

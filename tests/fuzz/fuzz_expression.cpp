@@ -3,25 +3,15 @@
 // de fuite, de boucle sans fin, ni de réel non fini dans un résultat.
 #include "expr/UEvalExp.h"
 #include "util/Erreurs.h"
+#include "Verifier.h"
 
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-void VerifierA(bool condition, int ligne)
-{
-    if (!condition) {
-        std::fprintf(stderr, "propriété violée, ligne %d\n", ligne);
-        std::abort();
-    }
-}
-#define Verifier(condition) VerifierA((condition), __LINE__)
 
 // Crochets de test : une variable tableau A(3, 2), un réel X, une fonction
 // F(…) qui rend le nombre de ses arguments.
