@@ -6,17 +6,15 @@
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "cli/JsonCalcul.h"
 #include "util/Nombres.h"
 #include "util/StringUtils.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -104,53 +102,6 @@ std::optional<QString> LireContours(const QString& nom, QString& erreur)
     return texte;
 }
 
-QJsonObject JsonDroite(const TDroite2D& d)
-{
-    return QJsonObject{{QStringLiteral("a"), d.a}, {QStringLiteral("b"), d.b},
-                       {QStringLiteral("c"), d.c}};
-}
-
-QJsonObject JsonResultat(const TDonneesAppli& DA, const QString& statut)
-{
-    const TData& d = DA.Data;
-    const TContours& c = d.contours;
-    const TCarMeca& cm = c.cm;
-    QJsonArray contours;
-    for (const TContour& ctr : c.ctrs) {
-        QJsonArray ptspos;
-        for (const TV2R& p : ctr.ptspos)
-            ptspos.append(QJsonArray{p.X, p.Y});
-        QJsonArray contraintes;
-        for (double s : ctr.contraintes)
-            contraintes.append(s);
-        contours.append(QJsonObject{{QStringLiteral("vide"), ctr.ContourVide},
-                                    {QStringLiteral("ptspos"), ptspos},
-                                    {QStringLiteral("contraintes"), contraintes}});
-    }
-    return QJsonObject{
-        {QStringLiteral("statut"), statut},
-        {QStringLiteral("section_ok"), d.section_ok},
-        {QStringLiteral("exc_ok"), d.exc_ok},
-        {QStringLiteral("exc_x"), d.exc_x},
-        {QStringLiteral("exc_y"), d.exc_y},
-        {QStringLiteral("calcul_ok"), d.calcul_ok},
-        {QStringLiteral("nbiter"), d.nbiter},
-        {QStringLiteral("axe"), JsonDroite(d.axe)},
-        {QStringLiteral("axe_contraintes"), JsonDroite(c.AxN.drt)},
-        {QStringLiteral("cm"),
-         QJsonObject{{QStringLiteral("sxy"), cm.sxy},
-                     {QStringLiteral("sx"), cm.sx},
-                     {QStringLiteral("sy"), cm.sy},
-                     {QStringLiteral("hx"), cm.hx},
-                     {QStringLiteral("hy"), cm.hy},
-                     {QStringLiteral("jx"), cm.jx},
-                     {QStringLiteral("jy"), cm.jy},
-                     {QStringLiteral("jxy"), cm.jxy}}},
-        {QStringLiteral("ctrmax"), c.ctrmax},
-        {QStringLiteral("contours"), contours},
-    };
-}
-
 int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
 {
     QCommandLineParser p;
@@ -224,7 +175,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     Calculer(DA, F);
 
     if (p.isSet(QStringLiteral("json"))) {
-        sortie << QString::fromUtf8(QJsonDocument(JsonResultat(DA, F.PnInfo)).toJson(QJsonDocument::Indented));
+        sortie << QString::fromUtf8(QJsonDocument(JsonCalcul(DA, F.PnInfo)).toJson(QJsonDocument::Indented));
     } else if (!DA.Data.section_ok) {
         erreurs << "kalvora-calc : aucun contour dans " << nomFichier << " : rien n'est calculé\n";
     } else {
