@@ -1,0 +1,198 @@
+#include "ui/DessinSection.h"
+
+#include "calc/UinterfaceAppli.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Marge totale (deux fois 25 pixels) dans la direction la plus serrée.
+constexpr int Marge = 50;
+// Demi-branche de la croix du point d'application, en pixels.
+constexpr int DemiCroix = 5;
+// Retrait des étiquettes de contrainte vers le centre, en pixels.
+constexpr int RetraitEtiquette = 10;
+
+} // namespace
+
+TCadrageSection::TCadrageSection(double xmin, double ymin, double xmax, double ymax, int largeur,
+                                 int hauteur)
+{
+    cx = largeur / 2;
+    cy = hauteur / 2;
+    mx = (xmin + xmax) / 2;
+    my = (ymin + ymax) / 2;
+    const double dx = xmax - xmin;
+    const double dy = ymax - ymin;
+    // Écrit pour qu'un NaN donne aussi « rien à dessiner ».
+    if (!(dx > 0) || !(dy > 0))
+        return;
+    k = std::min((largeur - Marge) / dx, (hauteur - Marge) / dy);
+    // Une surface de moins de 50 pixels donnerait une échelle nulle ou
+    // négative, donc une section réduite à un point ou retournée : rien
+    // plutôt qu'une image fausse. Une étendue infinie donne aussi k nul.
+    Valide = std::isfinite(k) && k > 0 && std::isfinite(mx) && std::isfinite(my);
+    // Seules les droites des axes peuvent tomber loin hors de la surface (le
+    // reste est dans la boîte englobante) ; borner leurs pixels les garde
+    // hors de vue sans risquer un dépassement des entiers.
+    limite = 2.0 * std::max(largeur, hauteur) + 1000.0;
+}
+
+int TCadrageSection::Arrondi(double pixels) const
+{
+    if (std::isnan(pixels))
+        return static_cast<int>(limite);
+    return static_cast<int>(std::round(std::clamp(pixels, -limite, limite)));
+}
+
+int TCadrageSection::DecalageX(double X) const
+{
+    return Arrondi((X - mx) * k);
+}
+
+int TCadrageSection::DecalageY(double Y) const
+{
+    return Arrondi((Y - my) * k);
+}
+
+QPoint TCadrageSection::Pixel(double X, double Y) const
+{
+    return QPoint(cx + DecalageX(X), cy - DecalageY(Y));
+}
+
+namespace {
+
+QPen Stylo(Qt::GlobalColor couleur, Qt::PenStyle style = Qt::SolidLine)
+{
+    // Largeur 0 : trait cosmétique d'un pixel quelle que soit la
+    // transformation du peintre.
+    QPen stylo(QColor(couleur), 0, style);
+    return stylo;
+}
+
+void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const TContour& ctr)
+{
+    const QFontMetrics metriques(peintre.font());
+    // Le texte prend la couleur de la police de la surface (noire), non
+    // celle du trait rouge.
+    peintre.setPen(Stylo(Qt::black));
+    for (size_t j = 0; j + 1 < ctr.ptspos.size(); ++j) {
+        if (j >= ctr.contraintes.size())
+            break;
+        const TV2R& p = ctr.ptspos[j];
+        int px = cadre.DecalageX(p.X);
+        int py = cadre.DecalageY(p.Y);
+        px = px > 0 ? px - RetraitEtiquette : px + RetraitEtiquette;
+        py = py > 0 ? py - RetraitEtiquette : py + RetraitEtiquette;
+        const QString texte = TexteContrainte(ctr.contraintes[j]);
+        const QRect rect(cadre.cx + px, cadre.cy - py, metriques.horizontalAdvance(texte),
+                         metriques.height());
+        // Fond blanc opaque sous le texte, qui reste lisible sur les traits.
+        peintre.fillRect(rect, Qt::white);
+        peintre.drawText(rect.left(), rect.top() + metriques.ascent(), texte);
+    }
+}
+
+} // namespace
+
+QString TexteContrainte(double contrainte)
+{
+    QString texte = QString::asprintf("%.2f", contrainte);
+    // Les points de l'axe neutre ont une contrainte nulle aux arrondis près
+    // (-1e-17) : « -0.00 » n'y aurait pas de sens.
+    if (texte == QLatin1String("-0.00"))
+        texte = QStringLiteral("0.00");
+    return texte;
+}
+
+void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
+                     bool sansContraintes)
+{
+    peintre.save();
+    // Rien hors de la surface, même une étiquette près d'un bord.
+    peintre.setClipRect(QRect(0, 0, largeur, hauteur), Qt::IntersectClip);
+    peintre.setRenderHint(QPainter::Antialiasing, false);
+    peintre.setRenderHint(QPainter::TextAntialiasing, true);
+    peintre.setBrush(Qt::NoBrush);
+    peintre.fillRect(QRect(0, 0, largeur, hauteur), Qt::white);
+
+    const auto fin = [&peintre] { peintre.restore(); };
+    if (DA == nullptr || DA->Data.contours.ctrs.empty())
+        return fin();
+    const TData& d = DA->Data;
+    const TContours& c = d.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, largeur, hauteur);
+    if (!cadre.Valide)
+        return fin();
+
+    // Axes globaux, qui se croisent au point où le torseur est donné.
+    const QPoint origine = cadre.Pixel(0.0, 0.0);
+    peintre.setPen(Stylo(Qt::black));
+    // D'un bord à l'autre de la surface, sans déborder d'un pixel au-delà.
+    peintre.drawLine(0, origine.y(), largeur - 1, origine.y());
+    peintre.drawLine(origine.x(), 0, origine.x(), hauteur - 1);
+
+    if (!d.section_ok)
+        return fin();
+
+    for (const TContour& ctr : c.ctrs) {
+        if (ctr.pts.empty())
+            continue;
+        peintre.setPen(Stylo(Qt::blue, ctr.ContourVide ? Qt::DashLine : Qt::SolidLine));
+        QPolygon polygone;
+        polygone.reserve(static_cast<qsizetype>(ctr.pts.size()));
+        for (const TPointContour& p : ctr.pts)
+            polygone << cadre.Pixel(p.copt.X, p.copt.Y);
+        peintre.drawPolygon(polygone);
+    }
+
+    if (d.exc_ok) {
+        const QPoint e = cadre.Pixel(d.exc_x, d.exc_y);
+        peintre.setPen(Stylo(Qt::red));
+        peintre.drawLine(e.x() - DemiCroix, e.y() - DemiCroix, e.x() + DemiCroix, e.y() + DemiCroix);
+        peintre.drawLine(e.x() + DemiCroix, e.y() - DemiCroix, e.x() - DemiCroix, e.y() + DemiCroix);
+    }
+
+    if (d.calcul_ok && !sansContraintes && c.ctrmax > 0) {
+        for (const TContour& ctr : c.ctrs) {
+            if (ctr.ptspos.empty())
+                continue;
+            peintre.setPen(Stylo(Qt::red));
+            QPolygon ligne;
+            ligne.reserve(static_cast<qsizetype>(ctr.ptspos.size()));
+            for (const TV2R& p : ctr.ptspos)
+                ligne << cadre.Pixel(p.X, p.Y);
+            peintre.drawPolyline(ligne);
+            DessinerContraintes(peintre, cadre, ctr);
+        }
+    }
+    fin();
+}
+
+void ChoisirPoliceDessin(QPainter& peintre)
+{
+    QFont police(QStringLiteral("Arial"));
+    police.setStyleHint(QFont::SansSerif);
+    police.setPixelSize(12);
+    peintre.setFont(police);
+}
+
+QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes)
+{
+    if (largeur <= 0 || hauteur <= 0)
+        return QImage();
+    QImage image(largeur, hauteur, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    QPainter peintre(&image);
+    ChoisirPoliceDessin(peintre);
+    DessinerSection(peintre, DA, largeur, hauteur, sansContraintes);
+    peintre.end();
+    return image;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Dessin de la section d'un calcul : axes globaux, contours, point
+// d'application de la charge et, après un calcul réussi, contour comprimé et
+// contraintes aux sommets. Il peint sur tout QPainter (boîte à peindre de la
+// fenêtre de calcul, image du programme en lot) et ne change rien au calcul.
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+class QPainter;
+class TDonneesAppli;
+
+// Cadrage d'une section sur une surface de L x H pixels : la boîte
+// englobante centrée, 25 pixels de marge dans la direction la plus serrée,
+// Y vers le haut.
+class TCadrageSection {
+public:
+    // Faux quand la section n'a pas d'étendue (tous ses points sur une
+    // horizontale ou une verticale) ou que la surface est trop petite pour
+    // la marge : il n'y a rien à dessiner.
+    bool Valide = false;
+    int cx = 0;
+    int cy = 0;
+    double mx = 0.0;
+    double my = 0.0;
+    double k = 0.0; // pixels par mètre
+
+    TCadrageSection(double xmin, double ymin, double xmax, double ymax, int largeur, int hauteur);
+
+    // Décalages en pixels, Y vers le haut, du point (X, Y) depuis (cx, cy).
+    int DecalageX(double X) const;
+    int DecalageY(double Y) const;
+    // Pixel du point (X, Y) : x vers la droite, y vers le bas.
+    QPoint Pixel(double X, double Y) const;
+
+private:
+    // Borne des pixels calculés, bien au-delà de la surface.
+    double limite = 0.0;
+    int Arrondi(double pixels) const;
+};
+
+// Étiquette d'une contrainte (MPa), deux décimales, point décimal.
+QString TexteContrainte(double contrainte);
+
+// Dessine l'enregistrement DA (nullptr : aucun calcul montré) sur une surface
+// de largeur x hauteur pixels dont l'origine est le coin haut gauche du
+// peintre. sansContraintes : ni contour comprimé ni contraintes. Le texte des
+// contraintes prend la police du peintre.
+void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
+                     bool sansContraintes);
+
+// Police des contraintes quand la surface n'en a pas d'autre (image).
+void ChoisirPoliceDessin(QPainter& peintre);
+
+// Le dessin dans une image opaque de largeur x hauteur pixels, avec la
+// police du dessin. Une taille nulle ou négative donne une image nulle.
+QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes);

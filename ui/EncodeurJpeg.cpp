@@ -1,0 +1,151 @@
+#include "ui/EncodeurJpeg.h"
+
+#include "util/Erreurs.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QPainter>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// jpeglib.h suppose stdio.h (FILE) déjà inclus.
+#include <jpeglib.h>
+
+namespace {
+
+// Plus grand côté accepté par le format (et par la bibliothèque).
+constexpr int CoteMaxJpeg = 65500;
+
+// Gestionnaire d'erreurs de la bibliothèque : au lieu de terminer le
+// processus (comportement par défaut), il garde le message et revient au
+// point de reprise de CompresserRvb.
+struct TErreurJpeg {
+    jpeg_error_mgr base; // en tête : la bibliothèque ne connaît que lui
+    std::jmp_buf reprise;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void SortieErreurJpeg(j_common_ptr cinfo)
+{
+    auto* erreur = reinterpret_cast<TErreurJpeg*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, erreur->message);
+    std::longjmp(erreur->reprise, 1);
+}
+
+// Les avertissements ne vont pas sur la sortie d'erreur du programme.
+void MessageJpeg(j_common_ptr) {}
+
+// Compression proprement dite, en style C : aucun objet C++ à destructeur ne
+// vit dans ce cadre, que longjmp peut donc quitter sans rien laisser
+// derrière lui. Les octets produits sont dans *octets (alloués par malloc, à
+// libérer par l'appelant, même en cas d'échec). Rend 0 en cas de succès,
+// sinon 1 avec le message de la bibliothèque dans message.
+int CompresserRvb(const unsigned char* pixels, int largeur, int hauteur, size_t pas, int qualite,
+                  unsigned char** octets, unsigned long* taille, char* message)
+{
+    jpeg_compress_struct cinfo;
+    TErreurJpeg erreur;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    std::memset(&erreur, 0, sizeof erreur);
+    cinfo.err = jpeg_std_error(&erreur.base);
+    erreur.base.error_exit = SortieErreurJpeg;
+    erreur.base.output_message = MessageJpeg;
+    if (setjmp(erreur.reprise)) {
+        jpeg_destroy_compress(&cinfo);
+        std::memcpy(message, erreur.message, JMSG_LENGTH_MAX);
+        message[JMSG_LENGTH_MAX - 1] = '\0';
+        return 1;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, octets, taille);
+    cinfo.image_width = static_cast<JDIMENSION>(largeur);
+    cinfo.image_height = static_cast<JDIMENSION>(hauteur);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, qualite, TRUE);
+    // Pleine résolution pour les trois composantes (4:4:4).
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        cinfo.comp_info[i].h_samp_factor = 1;
+        cinfo.comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW ligne = const_cast<JSAMPROW>(pixels + cinfo.next_scanline * pas);
+        jpeg_write_scanlines(&cinfo, &ligne, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return 0;
+}
+
+// L'image en RVB sur trois octets ; la transparence est posée sur du blanc,
+// comme le fond du dessin.
+QImage ImageRvb(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB888);
+    QImage rvb(image.size(), QImage::Format_RGB888);
+    rvb.fill(Qt::white);
+    QPainter peintre(&rvb);
+    peintre.drawImage(0, 0, image);
+    peintre.end();
+    return rvb;
+}
+
+} // namespace
+
+bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur, int qualite)
+{
+    jpeg.clear();
+    erreur.clear();
+    if (qualite < 1 || qualite > 100)
+        throw EErrAffectation(
+            QStringLiteral("erreur conception: qualité JPEG %1 hors de 1 à 100").arg(qualite));
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        erreur = QStringLiteral("image vide : rien à encoder en JPEG");
+        return false;
+    }
+    if (image.width() > CoteMaxJpeg || image.height() > CoteMaxJpeg) {
+        erreur = QStringLiteral("image trop grande pour le format JPEG (%1 x %2 pixels, %3 au plus par côté)")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(CoteMaxJpeg);
+        return false;
+    }
+    const QImage rvb = ImageRvb(image);
+    if (rvb.isNull()) {
+        erreur = QStringLiteral("mémoire insuffisante pour encoder l'image en JPEG");
+        return false;
+    }
+
+    unsigned char* octets = nullptr;
+    unsigned long taille = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+    const int echec = CompresserRvb(rvb.constBits(), rvb.width(), rvb.height(),
+                                    static_cast<size_t>(rvb.bytesPerLine()), qualite, &octets,
+                                    &taille, message);
+    if (!echec && octets != nullptr)
+        jpeg.append(reinterpret_cast<const char*>(octets), static_cast<qsizetype>(taille));
+    std::free(octets);
+    if (echec) {
+        erreur = QStringLiteral("échec de l'encodage JPEG : %1").arg(QString::fromLocal8Bit(message));
+        return false;
+    }
+    return true;
+}
+
+bool EcrireJpeg(const QImage& image, QIODevice& sortie, QString& erreur, int qualite)
+{
+    QByteArray jpeg;
+    if (!EncoderJpeg(image, jpeg, erreur, qualite))
+        return false;
+    if (sortie.write(jpeg) != jpeg.size()) {
+        erreur = QStringLiteral("échec de l'écriture de l'image JPEG : %1").arg(sortie.errorString());
+        return false;
+    }
+    return true;
+}
