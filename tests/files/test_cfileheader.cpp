@@ -510,7 +510,8 @@ TEST_F(FichiersFH, UpdateFileRemplaceLEnTeteEtGardeLesOctetsDuCorps)
 {
     const QString chemin = Chemin("maj.kvr");
     // Des octets que toute conversion de texte abîmerait.
-    const QByteArray corps("5_3\r\n\xE9\x80\r\x01\n\xFF fin", 17);
+    const char brut[] = "5_3\r\n\xE9\x80\r\x01\n\xFF fin";
+    const QByteArray corps(brut, sizeof brut - 1);
     EcrireOctetsFichier(chemin, Signature + "\r\nancienne=1\r\nautre=2\r\n\r\n" + corps);
 
     TFileHeader fh;

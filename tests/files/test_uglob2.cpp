@@ -303,9 +303,24 @@ TEST_F(FichierCalculs, EtatModifieReunitDocumentEtCalculs)
     EXPECT_EQ(doc.pbCRC, doc.pbCRCdsk);
     EXPECT_FALSE(doc.DU->Modified());
 
-    // Une action du journal d'un calcul compte aussi.
-    A->DU->SetModified(true);
+    // Une action du journal d'un calcul compte aussi, et le point
+    // d'enregistrement du document vide ce journal.
+    int suppressions = 0;
+    A->DU->DoAction(QStringLiteral("dcGenEdit1"),
+                    [&](TTypeAction type, TDUAction*, bool& Result) {
+                        if (type == duDELETE)
+                            ++suppressions;
+                        Result = true;
+                    },
+                    false, 1);
     EXPECT_TRUE(doc.DU->Modified());
+    doc.DU->SetModified(false);
+    EXPECT_FALSE(doc.DU->Modified());
+    EXPECT_EQ(A->DU->NbModifsFichier(), 0);
+    EXPECT_EQ(suppressions, 1);
+    bool chg = true, annuler = true, refaire = true;
+    A->DU->GetEtat(chg, annuler, refaire);
+    EXPECT_FALSE(annuler);
 }
 
 TEST_F(FichierCalculs, InitRendUnDocumentVideNonModifie)
