@@ -1,0 +1,110 @@
+// Documents ouverts depuis un dossier partagé : un fichier quelconque (tout
+// codage, avec ou sans marque d'ordre des octets) ou un corps quelconque se
+// lit sans planter ; un document lu s'écrit, se relit en les mêmes calculs
+// et se réécrit à l'identique.
+#include "files/Uglob2.h"
+#include "util/Erreurs.h"
+#include "Verifier.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTextCodec>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString gFichier;
+QString gCopie;
+
+// Le texte tel qu'il revient d'un fichier : le fichier est en Windows-1252,
+// où un caractère sans équivalent devient « ? ».
+QString CommeEnregistre(const QString& texte)
+{
+    static QTextCodec* codec = QTextCodec::codecForName("Windows-1252");
+    return codec->toUnicode(codec->fromUnicode(texte));
+}
+
+// Noms et blocs des calculs, dans l'ordre des onglets.
+QStringList Resume(const TFichPb& doc, bool commeEnregistre = false)
+{
+    QStringList r;
+    for (const TCalcul* c : doc.Calculs) {
+        const QString t = c->nomtab + QStringLiteral("|") + c->DAP->DAToStr();
+        r << (commeEnregistre ? CommeEnregistre(t) : t);
+    }
+    return r;
+}
+
+void VerifierRelecture(TFichPb& doc)
+{
+    const QString corps = doc.SaveToString();
+    TFichPb relu;
+    relu.LoadFromString(corps);
+    Verifier(relu.CalculsIllisibles.isEmpty());
+    Verifier(relu.MemoFich == doc.MemoFich);
+    Verifier(Resume(relu) == Resume(doc));
+    Verifier(relu.SaveToString() == corps);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    const QString dossier = QDir::tempPath() + QStringLiteral("/kalvora-fuzz-%1").arg(getpid());
+    QDir().mkpath(dossier);
+    gFichier = dossier + QStringLiteral("/entree.KVR");
+    gCopie = dossier + QStringLiteral("/copie.KVR");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
+{
+    if (taille < 1)
+        return 0;
+    const QByteArray octets(reinterpret_cast<const char*>(donnees + 1),
+                            static_cast<qsizetype>(taille - 1));
+    TFichPb doc;
+    if (donnees[0] & 1) {
+        // Un corps seul, déjà en texte.
+        doc.LoadFromString(QString::fromUtf8(octets));
+        VerifierRelecture(doc);
+        return 0;
+    }
+    {
+        QFile f(gFichier);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(octets);
+    }
+    bool ok = false;
+    bool modif = false;
+    doc.Lire(gFichier, ok, modif);
+    if (!ok)
+        return 0;
+    VerifierRelecture(doc);
+    // Écrit sur disque puis relu : mêmes calculs, mêmes octets à la
+    // réécriture.
+    doc.Ecrire(gCopie);
+    QFile copie(gCopie);
+    Verifier(copie.open(QIODevice::ReadOnly));
+    const QByteArray premiers = copie.readAll();
+    copie.close();
+    TFichPb relu;
+    relu.Lire(gCopie, ok, modif);
+    if (!ok)
+        std::fprintf(stderr, "relecture impossible : %s\n", qPrintable(relu.ErreurLecture));
+    Verifier(ok);
+    Verifier(Resume(relu) == Resume(doc, true));
+    relu.Ecrire(gCopie);
+    Verifier(copie.open(QIODevice::ReadOnly));
+    Verifier(copie.readAll() == premiers);
+    return 0;
+}
