@@ -301,9 +301,18 @@ QString TContours::ListeContraintes() const
         // Les contraintes d'un calcul antérieur peuvent survivre à une
         // découpe qui a raccourci ptspos : on ne lit jamais au-delà.
         const std::size_t nb = std::min(ctr.contraintes.size(), ctr.ptspos.size());
-        for (std::size_t j = 0; j < nb; ++j)
-            t += QString::asprintf("   %10.3f     %10.3f     %10.3f\r\n", ctr.ptspos[j].X,
-                                   ctr.ptspos[j].Y, ctr.contraintes[j]);
+        // Une ligne de 47 caractères par sommet ; « %10.3f » écrit sans
+        // passer par asprintf, qui coûtait la moitié d'un grand calcul.
+        t.reserve(t.size() + static_cast<qsizetype>(nb) * 48);
+        for (std::size_t j = 0; j < nb; ++j) {
+            t += QLatin1StringView("   ");
+            AjouterReelFixe(t, ctr.ptspos[j].X, 10, 3);
+            t += QLatin1StringView("     ");
+            AjouterReelFixe(t, ctr.ptspos[j].Y, 10, 3);
+            t += QLatin1StringView("     ");
+            AjouterReelFixe(t, ctr.contraintes[j], 10, 3);
+            t += QLatin1StringView("\r\n");
+        }
     }
     return t;
 }

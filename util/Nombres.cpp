@@ -58,6 +58,26 @@ QString ReelVersTexte(double v, int chiffres)
     return QString::fromLatin1(resultat.c_str());
 }
 
+void AjouterReelFixe(QString& texte, double v, int largeur, int decimales)
+{
+    if (v == 0.0)
+        v = 0.0; // -0 -> 0
+    char tampon[400];
+    const auto res = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed,
+                                   decimales);
+    const qsizetype n = res.ec == std::errc() ? res.ptr - tampon : 0;
+    for (qsizetype i = n; i < largeur; ++i)
+        texte += QLatin1Char(' ');
+    texte += QLatin1StringView(tampon, n);
+}
+
+QString ReelFixe(double v, int largeur, int decimales)
+{
+    QString texte;
+    AjouterReelFixe(texte, v, largeur, decimales);
+    return texte;
+}
+
 namespace {
 
 // Vrai quand t (sans blancs autour) suit la grammaire des réels.

@@ -12,6 +12,13 @@
 // « %.4g » de la note et de la liste des résultats.
 QString ReelVersTexte(double v, int chiffres = 15);
 
+// Réel en notation fixe, comme « %<largeur>.<decimales>f » : arrondi exact,
+// cadré à droite sur `largeur` caractères, point décimal. Zéro négatif
+// s'écrit comme zéro. La seconde forme ajoute au texte sans allocation
+// intermédiaire, pour les listes de milliers de lignes.
+QString ReelFixe(double v, int largeur, int decimales);
+void AjouterReelFixe(QString& texte, double v, int largeur, int decimales);
+
 // Lecture stricte d'un réel : signe facultatif, chiffres, partie décimale
 // facultative après un point, exposant facultatif (E ou e, signe
 // facultatif). Les blancs en tête et en fin sont ignorés. Faux pour tout

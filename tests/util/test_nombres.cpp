@@ -115,3 +115,40 @@ TEST(Arithmetique, AucunNonFiniNePasse)
 }
 
 } // namespace
+
+namespace {
+
+struct CasFixe {
+    double valeur;
+    int largeur;
+    int decimales;
+    const char* attendu;
+};
+
+TEST(ReelFixe, CommeLeFormatFixe)
+{
+    const CasFixe cas[] = {
+        {0.07, 10, 3, "     0.070"}, {-0.5, 7, 3, " -0.500"}, {-0.0, 10, 3, "     0.000"},
+        {-0.0001, 10, 3, "    -0.000"}, {123456.789, 7, 3, "123456.789"}, {0.0005, 7, 3, "  0.001"},
+        {1500.5, 10, 2, "   1500.50"}, {2.675, 0, 2, "2.67"}, // 2.675 vaut 2.67499999… en binaire
+        {1e20, 10, 1, "100000000000000000000.0"},
+    };
+    for (const CasFixe& c : cas)
+        EXPECT_EQ(ReelFixe(c.valeur, c.largeur, c.decimales), QString::fromLatin1(c.attendu))
+            << c.valeur;
+}
+
+TEST(ReelFixe, IdentiqueAAsprintfSurDesValeursAuHasard)
+{
+    // Générateur fixe : le test est reproductible.
+    quint64 graine = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantisse = static_cast<double>(graine >> 11) / 9007199254740992.0 - 0.5;
+        const int exposant = static_cast<int>((graine >> 3) % 13) - 6;
+        const double v = mantisse * std::pow(10.0, exposant);
+        ASSERT_EQ(ReelFixe(v, 10, 3), QString::asprintf("%10.3f", v)) << v;
+    }
+}
+
+} // namespace
