@@ -1,11 +1,14 @@
 // kalvora-calc --coo FICHIER --N n [--Mx v] [--My v] [--maxiter m]
-// [--precision p] [--json] : calcule les contraintes d'une section décrite
+// [--precision p] [--json] [--png DOSSIER [--taille LxH]
+// [--sans-contraintes]] : calcule les contraintes d'une section décrite
 // par un texte de contours, comme la fenêtre de calcul, et écrit la ligne
-// d'état puis la liste des résultats (ou un objet JSON).
+// d'état puis la liste des résultats (ou un objet JSON) ; --png y ajoute
+// l'image du dessin, nommée d'après le fichier de contours.
 #include "cli/Modes.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "util/Nombres.h"
 #include "util/StringUtils.h"
@@ -20,12 +23,13 @@
 namespace {
 
 const QString UsageCoo = QStringLiteral(
-    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]");
+    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]") + UsageImages;
 
 // Options qui attendent une valeur.
-const QStringList OptionsAValeur = {QStringLiteral("coo"), QStringLiteral("N"),
-                                    QStringLiteral("Mx"), QStringLiteral("My"),
-                                    QStringLiteral("maxiter"), QStringLiteral("precision")};
+const QStringList OptionsAValeur = QStringList{QStringLiteral("coo"), QStringLiteral("N"),
+                                                QStringLiteral("Mx"), QStringLiteral("My"),
+                                                QStringLiteral("maxiter"), QStringLiteral("precision")}
+                                    + OptionsImagesAValeur();
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
 {
@@ -114,6 +118,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     p.addOption({QStringLiteral("maxiter"), QString(), QStringLiteral("m")});
     p.addOption({QStringLiteral("precision"), QString(), QStringLiteral("p")});
     p.addOption({QStringLiteral("json"), QString()});
+    TImagesCalcul::AjouterOptions(p);
 
     if (!p.parse(args)) {
         if (!p.unknownOptionNames().isEmpty())
@@ -162,8 +167,12 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
             return ErreurUsage(erreurs, QStringLiteral("--maxiter : « %1 » n'est pas un entier positif").arg(texte));
     }
 
-    const QString nomFichier = p.value(QStringLiteral("coo"));
     QString erreur;
+    TImagesCalcul images;
+    if (!images.LireOptions(p, erreur))
+        return ErreurUsage(erreurs, erreur);
+
+    const QString nomFichier = p.value(QStringLiteral("coo"));
     const std::optional<QString> texte = LireContours(nomFichier, erreur);
     if (!texte) {
         erreurs << "kalvora-calc : " << erreur << "\n";
@@ -182,6 +191,14 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
         sortie << F.PnInfo << "\n";
         if (DA.Data.calcul_ok)
             sortie << QString(F.M).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    if (images.Demandees()) {
+        const QString nomImage = nomFichier == QLatin1String("-") ? QStringLiteral("contours")
+                                                                  : QFileInfo(nomFichier).completeBaseName();
+        if (images.Ecrire(DA, nomImage, erreur).isEmpty()) {
+            erreurs << "kalvora-calc : " << erreur << "\n";
+            return SortieUsage;
+        }
     }
     return DA.Data.calcul_ok ? SortieSucces : SortieSansSolution;
 }

@@ -2,11 +2,14 @@
 // un document, calcule chacun de ses calculs comme à l'ouverture (sans
 // validation) et écrit, dans l'ordre des onglets, la note de chaque calcul
 // suivie de sa ligne d'état, ou un objet JSON. --enregistrer-sous réécrit le
-// document dans la version courante.
+// document dans la version courante. --png écrit l'image du dessin de
+// chaque calcul, nommée d'après son onglet.
 //
 // Codes de sortie : 0 quand chaque calcul a été lu et résolu ; 1 quand un
 // calcul est illisible ou sans solution ; 2 quand le document ne peut être
-// lu du tout, pour une erreur d'usage ou un enregistrement refusé ou manqué.
+// lu du tout, pour une erreur d'usage, un enregistrement refusé ou manqué ou
+// une image non écrite.
+#include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "cli/Modes.h"
 
@@ -23,7 +26,8 @@
 
 namespace {
 
-const QString UsageDocument = QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]");
+const QString UsageDocument =
+    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
 // Ligne d'état d'un calcul sans contour : la recherche n'a pas commencé et
@@ -43,12 +47,13 @@ QString FinsDeLigneLF(QString texte)
 }
 
 // Le premier argument qui n'est ni une option ni la valeur de
-// --enregistrer-sous.
+// --enregistrer-sous ou d'une option d'images.
 QString PremierArgument(const QStringList& options)
 {
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString& a = options[i];
-        if (a == QLatin1String("--") + OptionEnregistrer) {
+        if (a == QLatin1String("--") + OptionEnregistrer ||
+            (a.startsWith(QLatin1String("--")) && OptionsImagesAValeur().contains(a.mid(2)))) {
             ++i;
             continue;
         }
@@ -84,6 +89,7 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     QCommandLineParser p;
     p.addOption({OptionJson, QString()});
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
+    TImagesCalcul::AjouterOptions(p);
     if (!p.parse(args)) {
         if (!p.unknownOptionNames().isEmpty())
             return ErreurUsage(erreurs, QStringLiteral("option inconnue : --%1")
@@ -100,6 +106,10 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     const QString cible = p.value(OptionEnregistrer);
     if (p.isSet(OptionEnregistrer) && cible.isEmpty())
         return ErreurUsage(erreurs, QStringLiteral("--%1 : nom de fichier vide").arg(OptionEnregistrer));
+    TImagesCalcul images;
+    QString erreurImages;
+    if (!images.LireOptions(p, erreurImages))
+        return ErreurUsage(erreurs, erreurImages);
 
     const QString chemin = p.positionalArguments().first();
     const QFileInfo info(chemin);
@@ -182,6 +192,16 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     if (resultats.isEmpty() && doc.CalculsIllisibles.isEmpty())
         erreurs << "kalvora-calc : " << chemin << " ne contient aucun calcul\n";
 
+    bool imagesEcrites = true;
+    if (images.Demandees()) {
+        for (const TResultatCalcul& r : std::as_const(resultats)) {
+            if (images.Ecrire(*r.calcul->DAP, r.calcul->nomtab, erreurImages).isEmpty()) {
+                erreurs << "kalvora-calc : " << erreurImages << "\n";
+                imagesEcrites = false;
+            }
+        }
+    }
+
     if (!cible.isEmpty()) {
         try {
             doc.Ecrire(cible);
@@ -190,6 +210,8 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
             return SortieUsage;
         }
     }
+    if (!imagesEcrites)
+        return SortieUsage;
     return tousResolus ? SortieSucces : SortieSansSolution;
 }
 

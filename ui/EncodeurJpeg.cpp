@@ -13,11 +13,9 @@
 
 // jpeglib.h suppose stdio.h (FILE) déjà inclus.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
-
-// Plus grand côté accepté par le format (et par la bibliothèque).
-constexpr int CoteMaxJpeg = 65500;
 
 // Gestionnaire d'erreurs de la bibliothèque : au lieu de terminer le
 // processus (comportement par défaut), il garde le message et revient au
@@ -42,7 +40,7 @@ void MessageJpeg(j_common_ptr) {}
 // vit dans ce cadre, que longjmp peut donc quitter sans rien laisser
 // derrière lui. Les octets produits sont dans *octets (alloués par malloc, à
 // libérer par l'appelant, même en cas d'échec). Rend 0 en cas de succès,
-// sinon 1 avec le message de la bibliothèque dans message.
+// sinon le code d'erreur de la bibliothèque (non nul) et son message.
 int CompresserRvb(const unsigned char* pixels, int largeur, int hauteur, size_t pas, int qualite,
                   unsigned char** octets, unsigned long* taille, char* message)
 {
@@ -57,7 +55,7 @@ int CompresserRvb(const unsigned char* pixels, int largeur, int hauteur, size_t 
         jpeg_destroy_compress(&cinfo);
         std::memcpy(message, erreur.message, JMSG_LENGTH_MAX);
         message[JMSG_LENGTH_MAX - 1] = '\0';
-        return 1;
+        return erreur.base.msg_code != 0 ? erreur.base.msg_code : -1;
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, octets, taille);
@@ -109,13 +107,6 @@ bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur, int qua
         erreur = QStringLiteral("image vide : rien à encoder en JPEG");
         return false;
     }
-    if (image.width() > CoteMaxJpeg || image.height() > CoteMaxJpeg) {
-        erreur = QStringLiteral("image trop grande pour le format JPEG (%1 x %2 pixels, %3 au plus par côté)")
-                     .arg(image.width())
-                     .arg(image.height())
-                     .arg(CoteMaxJpeg);
-        return false;
-    }
     const QImage rvb = ImageRvb(image);
     if (rvb.isNull()) {
         erreur = QStringLiteral("mémoire insuffisante pour encoder l'image en JPEG");
@@ -131,6 +122,16 @@ bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur, int qua
     if (!echec && octets != nullptr)
         jpeg.append(reinterpret_cast<const char*>(octets), static_cast<qsizetype>(taille));
     std::free(octets);
+    if (echec == JERR_IMAGE_TOO_BIG) {
+        // Le seul échec qu'une image valide puisse provoquer : dit en
+        // français, avec la limite du format.
+        erreur = QStringLiteral("image trop grande pour le format JPEG (%1 x %2 pixels, "
+                                "%3 au plus par côté)")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(JPEG_MAX_DIMENSION);
+        return false;
+    }
     if (echec) {
         erreur = QStringLiteral("échec de l'encodage JPEG : %1").arg(QString::fromLocal8Bit(message));
         return false;
