@@ -2,6 +2,7 @@
 
 #include "util/Erreurs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -65,10 +66,19 @@ void AjouterReelFixe(QString& texte, double v, int largeur, int decimales)
     char tampon[400];
     const auto res = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed,
                                    decimales);
-    const qsizetype n = res.ec == std::errc() ? res.ptr - tampon : 0;
+    qsizetype n = res.ec == std::errc() ? res.ptr - tampon : 0;
+    const char* debut = tampon;
+    // Une valeur qui s'arrondit à zéro s'écrit sans signe : « -0.000 » au
+    // point de l'axe neutre ne dit rien de plus que « 0.000 ».
+    if (n > 0 && tampon[0] == '-' && std::all_of(tampon + 1, tampon + n, [](char c) {
+            return c == '0' || c == '.';
+        })) {
+        ++debut;
+        --n;
+    }
     for (qsizetype i = n; i < largeur; ++i)
         texte += QLatin1Char(' ');
-    texte += QLatin1StringView(tampon, n);
+    texte += QLatin1StringView(debut, n);
 }
 
 QString ReelFixe(double v, int largeur, int decimales)

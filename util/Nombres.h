@@ -13,8 +13,8 @@
 QString ReelVersTexte(double v, int chiffres = 15);
 
 // Réel en notation fixe, comme « %<largeur>.<decimales>f » : arrondi exact,
-// cadré à droite sur `largeur` caractères, point décimal. Zéro négatif
-// s'écrit comme zéro. La seconde forme ajoute au texte sans allocation
+// cadré à droite sur `largeur` caractères, point décimal. Une valeur qui
+// s'arrondit à zéro s'écrit sans signe (jamais « -0.000 »). La seconde forme ajoute au texte sans allocation
 // intermédiaire, pour les listes de milliers de lignes.
 QString ReelFixe(double v, int largeur, int decimales);
 void AjouterReelFixe(QString& texte, double v, int largeur, int decimales);

@@ -129,7 +129,7 @@ TEST(ReelFixe, CommeLeFormatFixe)
 {
     const CasFixe cas[] = {
         {0.07, 10, 3, "     0.070"}, {-0.5, 7, 3, " -0.500"}, {-0.0, 10, 3, "     0.000"},
-        {-0.0001, 10, 3, "    -0.000"}, {123456.789, 7, 3, "123456.789"}, {0.0005, 7, 3, "  0.001"},
+        {-0.0001, 10, 3, "     0.000"}, {-0.0005001, 10, 3, "    -0.001"}, {123456.789, 7, 3, "123456.789"}, {0.0005, 7, 3, "  0.001"},
         {1500.5, 10, 2, "   1500.50"}, {2.675, 0, 2, "2.67"}, // 2.675 vaut 2.67499999… en binaire
         {1e20, 10, 1, "100000000000000000000.0"},
     };
@@ -147,7 +147,9 @@ TEST(ReelFixe, IdentiqueAAsprintfSurDesValeursAuHasard)
         const double mantisse = static_cast<double>(graine >> 11) / 9007199254740992.0 - 0.5;
         const int exposant = static_cast<int>((graine >> 3) % 13) - 6;
         const double v = mantisse * std::pow(10.0, exposant);
-        ASSERT_EQ(ReelFixe(v, 10, 3), QString::asprintf("%10.3f", v)) << v;
+        QString attendu = QString::asprintf("%10.3f", v);
+        attendu.replace(QStringLiteral("-0.000"), QStringLiteral(" 0.000"));
+        ASSERT_EQ(ReelFixe(v, 10, 3), attendu) << v;
     }
 }
 
