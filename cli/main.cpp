@@ -41,7 +41,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(FiltrerMessagesQt);
-    QGuiApplication app(argc, argv);
+    // Les arguments sont tous au programme : QGuiApplication n'en voit aucun,
+    // sinon il retirerait ou suivrait ceux qu'il croit siens (-reverse,
+    // -platform xcb…) et « --eval -reverse » ne serait plus une expression.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kalvora-calc"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KALVORA_VERSION));
 
@@ -50,7 +57,6 @@ int main(int argc, char** argv)
     sortie.setEncoding(QStringConverter::Utf8);
     erreurs.setEncoding(QStringConverter::Utf8);
 
-    const QStringList args = QCoreApplication::arguments();
     const QStringList options = args.mid(1);
 
     if (options.isEmpty() || options == QStringList{QStringLiteral("--help")} ||

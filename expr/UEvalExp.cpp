@@ -647,8 +647,10 @@ int TAnalyseur::Identificateur(Tvaleur& v)
         ++FPos;
         versCrochet = true;
     }
+    // Après « ? », tout caractère à partir de « A » est admis en tête : un nom
+    // vide (« ?[ ») va alors au crochet des fonctions, qui en décide.
     const char16_t premier = Maj(Courant());
-    if (!EstLettre(premier) && premier != u'_')
+    if (premier < u'A')
         return CodeEchec;
     QString nom;
     while (EstCarNom(Maj(Courant())))

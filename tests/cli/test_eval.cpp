@@ -23,6 +23,9 @@ TEST(CliEval, SorteEtValeurOuMessageEtCodeDeSortie)
         {"-7 MOD 2", 0, "entier -1\n", ""},
         {"--3", 1, "", "expression invalide\n"},
         {"--help", 1, "", "expression invalide\n"},
+        // Ni retirées ni suivies par Qt, qui connaît ces options-là.
+        {"-reverse", 1, "", "expression invalide\n"},
+        {"-platform", 1, "", "expression invalide\n"},
         {"1 +", 1, "", "expression invalide\n"},
         {"", 1, "", "expression invalide\n"},
         {"1/0", 2, "", "division par zéro\n"},

@@ -690,9 +690,13 @@ TEST_F(EvaluateurCrochets, NomInconnuDesDeuxCrochetsFaitEchouer)
     EXPECT_EQ(fonctionsDemandees, QStringList{"INCONNU"});
     EXPECT_EQ(variablesDemandees, QStringList{"INCONNU"});
     EXPECT_EQ(v.val_I(), 1);
-    // Après « ? », un nom doit suivre.
+    // Après « ? », un caractère au-dessous de « A » fait échouer.
     EXPECT_FALSE(Eval("?1", v));
     EXPECT_FALSE(Eval("?", v));
+    // À partir de « A », le nom peut être vide : le crochet en décide.
+    fonctionsDemandees.clear();
+    EXPECT_FALSE(Eval("?[", v));
+    EXPECT_EQ(fonctionsDemandees, QStringList{QString()});
 }
 
 TEST(EvaluateurSansCrochet, NomsEtVariablesInconnusEchouent)
