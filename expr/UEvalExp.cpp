@@ -176,6 +176,9 @@ double Puissance(double base, double exposant)
             // |base|^n trop petit pour être représenté : son inverse déborde.
             if (r == 0.0)
                 throw EErrArithmetique(Erreurs::Depassement);
+            // Un produit infini (10 ^ -400) a pour inverse zéro : c'est la
+            // vraie valeur arrondie, comme pour le littéral 1E-400, et non
+            // un dépassement.
             r = 1.0 / r;
         }
         return VerifierReel(r);
