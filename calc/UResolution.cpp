@@ -132,7 +132,9 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
                 d.nbiter = d.maxiter;
                 double E0 = 0.0;
                 bool converge = false;
-                int i = 1;
+                // Compteur sur 64 bits : un maxiter de 2147483647 lu dans un
+                // fichier ne doit pas faire déborder l'incrément final.
+                qint64 i = 1;
                 for (; i <= d.maxiter; ++i) {
                     if (!c.CarMecaContoursComprimes(axe, P))
                         throw EErreur(TextesCalcul::PasDeZoneComprimee);
@@ -166,7 +168,7 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
                 // (AxN), tout proche à la convergence de celui qui vient
                 // d'être calculé.
                 c.CalculerContraintes();
-                d.nbiter = i;
+                d.nbiter = static_cast<int>(i);
                 d.axe = axe;
                 F.AfficherResultats(QStringLiteral("Résultat en %1 itérations").arg(i) + CRLF
                                     + QStringLiteral("Equation de l'axe neutre :") + CRLF

@@ -50,6 +50,23 @@ QString OptionSansValeur(const QStringList& options)
                                                                             : QString();
 }
 
+// La première option sans valeur (un simple drapeau) écrite avec « = »
+// (« --json=1 »), telle que tapée ; vide quand il n'y en a pas. Les options
+// inconnues sont écartées avant.
+QString DrapeauAvecValeur(const QStringList& options)
+{
+    for (const QString& a : options) {
+        if (!a.startsWith(QLatin1Char('-')) || !a.contains(QLatin1Char('=')))
+            continue;
+        QString n = a.section(QLatin1Char('='), 0, 0);
+        while (n.startsWith(QLatin1Char('-')))
+            n.remove(0, 1);
+        if (!OptionsAValeur.contains(n))
+            return a.section(QLatin1Char('='), 0, 0);
+    }
+    return QString();
+}
+
 // L'argument où figure l'option inconnue nom, tel que l'utilisateur l'a tapé.
 QString TelleQueTapee(const QStringList& options, const QString& nom)
 {
@@ -128,7 +145,10 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
         const QString sansValeur = OptionSansValeur(args.mid(1));
         if (!sansValeur.isEmpty())
             return ErreurUsage(erreurs, QStringLiteral("valeur manquante après %1").arg(sansValeur));
-        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide (%1)").arg(p.errorText()));
+        const QString drapeau = DrapeauAvecValeur(args.mid(1));
+        if (!drapeau.isEmpty())
+            return ErreurUsage(erreurs, QStringLiteral("l'option %1 ne prend pas de valeur").arg(drapeau));
+        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide"));
     }
     if (!p.positionalArguments().isEmpty())
         return ErreurUsage(erreurs, QStringLiteral("argument inattendu : %1")
@@ -163,8 +183,10 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
                                         .arg(p.value(QStringLiteral("precision"))));
     if (p.isSet(QStringLiteral("maxiter"))) {
         const QString texte = p.value(QStringLiteral("maxiter"));
-        if (!LireEntier(texte, DA.Data.maxiter) || DA.Data.maxiter < 1)
-            return ErreurUsage(erreurs, QStringLiteral("--maxiter : « %1 » n'est pas un entier positif").arg(texte));
+        // Comme la fenêtre de calcul, au plus 9999 itérations : au-delà, un
+        // cas sans solution occuperait la machine des heures.
+        if (!LireEntier(texte, DA.Data.maxiter) || DA.Data.maxiter < 1 || DA.Data.maxiter > 9999)
+            return ErreurUsage(erreurs, QStringLiteral("--maxiter : « %1 » n'est pas un entier de 1 à 9999").arg(texte));
     }
 
     QString erreur;

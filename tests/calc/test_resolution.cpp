@@ -226,11 +226,15 @@ TEST_P(EquilibreDeLaSolution, LeChampDeLaDerniereDecoupeRedonneLeTorseur)
     const CasEquilibre& k = GetParam();
     DA.Data.maxiter = 1000;
     Calculer(k.coo, k.N, k.Mx, k.My);
-    if (k.doitAboutir) {
-        ASSERT_TRUE(DA.Data.calcul_ok) << F.PnInfo.toStdString();
-    }
-    if (!DA.Data.calcul_ok)
+    if (!k.doitAboutir) {
+        // Charge dans la boîte englobante mais hors de la section : l'axe
+        // s'en va sans fin, la recherche doit le dire et ne rien donner.
+        EXPECT_FALSE(DA.Data.calcul_ok);
+        EXPECT_EQ(F.PnInfo, QStringLiteral("pas de convergence, contrôlez le résultat"));
+        EXPECT_EQ(DA.ResultatCalcul(), -1);
         return;
+    }
+    ASSERT_TRUE(DA.Data.calcul_ok) << F.PnInfo.toStdString();
     const TDroite2D d = DA.Data.contours.AxN.drt;
     const TCarMeca& m = DA.Data.contours.cm;
     EXPECT_NEAR(d.a * m.hy + d.b * m.hx + d.c * m.sxy, k.N, 1e-5 * k.N);
@@ -244,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasEquilibre{"quadrilatere", QStringLiteral("0 0\r\n0.3 1\r\n1.7 0.8\r\n1 -0.2"), 100,
                      -61.6, 74.8, true},
         CasEquilibre{"equerre",
+                     QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100,
+                     -100 * 1.2, 100 * 0.3, true},
+        CasEquilibre{"equerre_charge_hors_section",
                      QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100,
                      -100 * 1.8600000000000003, 100 * 1.1200000000000001, false}),
     [](const auto& info) { return std::string(info.param.nom); });
