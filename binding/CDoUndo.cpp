@@ -85,7 +85,8 @@ void TDoUndo::FireEtat()
 
 void TDoUndo::FaireAction(const QString& nomAction, const TDudAction& procDud, bool grp,
                           qint64 SurFichier, qint64 li1, qint64 li2, qint64 li3, qint64 li4,
-                          qint64 li5, const QString& str, bool& enregistree)
+                          qint64 li5, const QString& str, bool remplacement,
+                          bool& enregistree)
 {
     enregistree = false;
     if (!procDud) {
@@ -97,8 +98,11 @@ void TDoUndo::FaireAction(const QString& nomAction, const TDudAction& procDud, b
 
     auto action = std::make_unique<TDUAction>();
     // Dans un groupe ouvert, la première action ne se lie à rien, les
-    // suivantes à leur précédente.
-    action->grp = FEtatGroupement > 0 ? FEtatGroupement > 1 : grp;
+    // suivantes à leur précédente. Une action qui en remplace une autre
+    // prend sa place dans le groupe : son lien est déjà fixé par l'appelant
+    // et le groupe ne compte pas une action de plus.
+    const bool compteDansGroupe = FEtatGroupement > 0 && !remplacement;
+    action->grp = compteDansGroupe ? FEtatGroupement > 1 : grp;
     action->procDud = procDud;
     action->SurFichier = SurFichier;
     action->li1 = li1;
@@ -114,7 +118,7 @@ void TDoUndo::FaireAction(const QString& nomAction, const TDudAction& procDud, b
         return;
     // Le groupe ne compte que les actions enregistrées : une action refusée
     // ne doit pas lier la suivante à une action d'avant le groupe.
-    if (FEtatGroupement > 0)
+    if (compteDansGroupe)
         ++FEtatGroupement;
 
     const std::exception_ptr erreur = Vider(UndoneActions);
@@ -136,7 +140,8 @@ void TDoUndo::DoAction(const QString& nomAction, const TDudAction& procDud, bool
 {
     VerifierHorsRappel("DoAction");
     bool enregistree = false;
-    FaireAction(nomAction, procDud, grp, SurFichier, li1, li2, li3, li4, li5, str, enregistree);
+    FaireAction(nomAction, procDud, grp, SurFichier, li1, li2, li3, li4, li5, str,
+                /*remplacement=*/false, enregistree);
 }
 
 void TDoUndo::MAJAction(const TDudAction& procDud, bool grp, qint64 SurFichier, qint64 li1,
@@ -155,10 +160,14 @@ void TDoUndo::MAJAction(const TDudAction& procDud, bool grp, qint64 SurFichier, 
         --FNbModifsF;
         ++FNbModifsFCum;
     }
+    // Dans un groupe ouvert, la remplaçante garde le lien de l'action
+    // remplacée : prendre le compteur du groupe lierait la première action du
+    // groupe à celle d'avant, qu'une annulation emporterait avec elle.
+    const bool grpRemplacante = FEtatGroupement > 0 ? ancienne.action->grp : grp;
     bool enregistree = false;
     try {
-        FaireAction(ancienne.nom, procDud, grp, SurFichier, li1, li2, li3, li4, li5, str,
-                    enregistree);
+        FaireAction(ancienne.nom, procDud, grpRemplacante, SurFichier, li1, li2, li3, li4, li5,
+                    str, /*remplacement=*/true, enregistree);
     } catch (...) {
         if (!enregistree)
             Restaurer(std::move(ancienne), ancienneSurFichier);

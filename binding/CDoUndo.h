@@ -112,9 +112,11 @@ private:
     // première est rendue pour être relancée quand le journal est cohérent.
     std::exception_ptr Vider(TListe& liste);
     // Fait et enregistre une action ; `enregistree` dit si elle est entrée au
-    // journal, y compris quand une erreur remonte ensuite.
+    // journal, y compris quand une erreur remonte ensuite. Une action de
+    // remplacement garde le lien `grp` donné même dans un groupe ouvert et
+    // n'y compte pas.
     void FaireAction(const QString& nomAction, const TDudAction& procDud, bool grp,
                      qint64 SurFichier, qint64 li1, qint64 li2, qint64 li3, qint64 li4,
-                     qint64 li5, const QString& str, bool& enregistree);
+                     qint64 li5, const QString& str, bool remplacement, bool& enregistree);
     void Restaurer(TEntree ancienne, bool surFichier);
 };

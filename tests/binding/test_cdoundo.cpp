@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -334,6 +335,70 @@ TEST_P(MiseAJourComptes, LeCompteNetSuitLActionRemplacee)
 INSTANTIATE_TEST_SUITE_P(Couples, MiseAJourComptes,
                          ::testing::Values(CasMaj{1, 1, 1}, CasMaj{0, 1, 1}, CasMaj{1, 0, 0},
                                            CasMaj{0, 0, 0}));
+
+// Remplacer une action dans un groupe ouvert : la remplaçante prend la place
+// de l'ancienne, lien compris, et le groupe ne compte pas une action de plus.
+// Script : « Fn » fait l'action n, « Mn » la remplace par n (grp donné faux),
+// « Mn+ » de même avec grp donné vrai, « ( » et « ) » ouvrent et ferment le
+// groupe.
+struct CasMajGroupe {
+    const char* nom;
+    const char* script;
+    QStringList annulations;   // appels d'un UndoAction
+    QStringList restesFaits;   // noms encore faits ensuite
+};
+
+void PrintTo(const CasMajGroupe& c, std::ostream* os)
+{
+    *os << c.nom;
+}
+
+class MiseAJourDansUnGroupe : public Journal, public ::testing::WithParamInterface<CasMajGroupe> {
+protected:
+    void Jouer(const QString& script)
+    {
+        for (const QString& pas : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (pas == QLatin1String("("))
+                DU.DebutGroupement();
+            else if (pas == QLatin1String(")"))
+                DU.FinGroupement();
+            else if (pas.startsWith(QLatin1Char('F')))
+                Faire(pas.mid(1).toLongLong());
+            else if (pas.startsWith(QLatin1Char('M'))) {
+                const bool lie = pas.endsWith(QLatin1Char('+'));
+                DU.MAJAction(Rappel, lie, 1, pas.mid(1, pas.size() - 1 - int(lie)).toLongLong());
+            } else
+                FAIL() << "pas inconnu : " << pas.toStdString();
+        }
+    }
+};
+
+TEST_P(MiseAJourDansUnGroupe, UneAnnulationNEmporteQueLeGroupe)
+{
+    const CasMajGroupe& c = GetParam();
+    Jouer(QString::fromUtf8(c.script));
+    Appels.clear();
+    DU.UndoAction();
+    EXPECT_EQ(Vider(Appels), c.annulations);
+    EXPECT_EQ(NomsFaits(), c.restesFaits);
+    // La restauration refait exactement ce qui a été annulé, dans l'autre
+    // sens.
+    QStringList restaurations;
+    for (qsizetype i = c.annulations.size() - 1; i >= 0; --i)
+        restaurations << QString(c.annulations[i]).replace(QStringLiteral("UNDO"), QStringLiteral("REDO"));
+    DU.RedoAction();
+    EXPECT_EQ(Appels, restaurations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, MiseAJourDansUnGroupe,
+    ::testing::Values(
+        CasMajGroupe{"premiere_du_groupe", "F0 ( F1 M2 )", {"UNDO 2"}, {"a0"}},
+        CasMajGroupe{"premiere_puis_suite", "F0 ( F1 M2 F3 )", {"UNDO 3", "UNDO 2"}, {"a0"}},
+        CasMajGroupe{"premiere_donnee_liee", "F0 ( F1 M2+ )", {"UNDO 2"}, {"a0"}},
+        CasMajGroupe{"seconde_donnee_non_liee", "F0 ( F1 F2 M4 )", {"UNDO 4", "UNDO 1"}, {"a0"}},
+        CasMajGroupe{"avant_le_groupe", "F0 ( M4+ F5 )", {"UNDO 5"}, {"a0"}}),
+    [](const ::testing::TestParamInfo<CasMajGroupe>& info) { return std::string(info.param.nom); });
 
 TEST_F(Journal, UneMiseAJourRefuseeOuEnErreurGardeLAncienneAction)
 {
