@@ -230,6 +230,11 @@ QString TFichPb::TexteDocument() const
 
 void TFichPb::LoadFromString(QString S)
 {
+    // Rien de ce que tenait le document ne survit à la lecture d'un corps :
+    // un corps vide donne un mémo vide, et un corps ancien sans mémo ni
+    // données globales ne prend pas ceux d'un autre document.
+    MemoFich.clear();
+    FGlobData.clear();
     int vbase = 0;
     int versionIA = 0;
     if (!QueDesBlancs(S)) {

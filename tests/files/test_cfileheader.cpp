@@ -374,10 +374,13 @@ TEST(LectureFH, LecteurDeLigneCoupeAuCrEtSauteLOctetSuivant)
                                          QString::fromLatin1(longue)}));
     EXPECT_EQ(vu.corps, QByteArray("corps"));
 
-    // La fin de ligne coupée entre deux morceaux : le CR au 255e octet.
+    // La fin de ligne coupée entre deux morceaux : le morceau lu depuis le
+    // début de la ligne finit sur son CR (255e octet), le LF ouvre le suivant.
     const QByteArray ligne254 = "p=" + QByteArray(252, 'y');
     const QByteArray decoupe = Signature + "\r\n" + ligne254 + "\r\n\r\ncorps";
-    ASSERT_EQ((Signature + "\r\n").size() + 254, 298);
+    const qsizetype debutLigne = decoupe.indexOf("\r\n") + 2;
+    ASSERT_EQ(decoupe.indexOf('\r', debutLigne), debutLigne + 254);
+    ASSERT_EQ(decoupe.at(debutLigne + 255), '\n');
     TFileHeader fh2;
     const TVuChargement vu2 = Charger(fh2, decoupe);
     EXPECT_EQ(fh2.Strings(), QStringList{QString::fromLatin1(ligne254)});

@@ -151,9 +151,12 @@ TEST_F(FichierCalculs, CorpsVideOuBlanc)
     for (const QString& corps : {QString(), QStringLiteral(" \r\n\r\n\t")}) {
         TFichPb doc;
         doc.MemoFich = QStringLiteral("ancien");
+        doc.SetGlobData(QStringLiteral("anciennes données"));
         doc.LoadFromString(corps);
         EXPECT_TRUE(doc.Calculs.isEmpty());
         EXPECT_TRUE(doc.CalculsIllisibles.isEmpty());
+        EXPECT_TRUE(doc.MemoFich.isEmpty());
+        EXPECT_TRUE(doc.GlobData().isEmpty());
         EXPECT_EQ(doc.pbCRC, doc.pbCRCdsk);
     }
 }
@@ -195,6 +198,9 @@ TEST_F(FichierCalculs, CorpsDesVersionsAnterieures)
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.nom);
         TFichPb doc;
+        // Ce qu'un corps ancien n'a pas ne vient pas du document d'avant.
+        doc.MemoFich = QStringLiteral("ancien mémo");
+        doc.SetGlobData(QStringLiteral("anciennes données"));
         doc.LoadFromString(c.corps);
         EXPECT_EQ(doc.MemoFich, c.memo);
         EXPECT_EQ(doc.GlobData(), c.glob);
