@@ -5,24 +5,35 @@
 // document dans la version courante. --png écrit l'image du dessin de
 // chaque calcul, nommée d'après son onglet.
 //
+// Un fichier sans ligne de signature est lu comme un corps sans en-tête
+// quand sa première ligne est une version de corps connue ; tout autre
+// fichier est refusé.
+//
 // Codes de sortie : 0 quand chaque calcul a été lu et résolu ; 1 quand un
 // calcul est illisible ou sans solution ; 2 quand le document ne peut être
 // lu du tout, pour une erreur d'usage, un enregistrement refusé ou manqué ou
-// une image non écrite.
+// une image non écrite. Un enregistrement refusé n'empêche ni les calculs ni
+// leur sortie.
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "cli/Modes.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "files/CFileHeader.h"
 #include "files/Uglob2.h"
 #include "util/Erreurs.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextCodec>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,9 +41,6 @@ const QString UsageDocument =
     QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
-// Ligne d'état d'un calcul sans contour : la recherche n'a pas commencé et
-// la fenêtre n'a rien écrit.
-const QString StatutSansContour = QStringLiteral("aucun contour : rien n'est calculé");
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
 {
@@ -84,6 +92,93 @@ struct TResultatCalcul {
     QString statut;
 };
 
+// Vrai quand le fichier, sans signature, commence par une ligne de version
+// de corps connue (après une éventuelle marque UTF-8, que la lecture du
+// corps sait ôter) : c'est un corps sans en-tête. Un fichier en UTF-16 ne
+// l'est jamais, la lecture du corps ne le décoderait pas.
+bool CorpsSansEntete(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EErrEntreeSortie(f.errorString());
+    // Une ligne de version tient en quelques octets ; la suite est inutile.
+    QByteArray debut = f.read(64);
+    if (debut.startsWith("\xEF\xBB\xBF"))
+        debut.remove(0, 3);
+    const qsizetype fin = debut.indexOf('\r');
+    if (fin < 0 && debut.size() == 64)
+        return false;
+    return VersionCorpsConnue(QString::fromLatin1(fin < 0 ? debut : debut.left(fin)));
+}
+
+struct TCaractereNonCodable {
+    QString caractere;  // un point de code entier, paire de substitution comprise
+    char32_t code;
+    QString ou;
+};
+
+// Premier caractère d'un des textes que Windows-1252, la page de code des
+// documents, ne sait pas écrire : le codec l'écrirait « ? » sans rien dire.
+std::optional<TCaractereNonCodable> PremierNonCodable(const QList<std::pair<QString, QString>>& textes)
+{
+    QTextCodec* codec = QTextCodec::codecForName("Windows-1252");
+    for (const auto& [ou, texte] : textes) {
+        if (codec->canEncode(texte))
+            continue;
+        for (qsizetype i = 0; i < texte.size(); ++i) {
+            const bool paire = texte[i].isHighSurrogate() && i + 1 < texte.size()
+                               && texte[i + 1].isLowSurrogate();
+            const QString c = texte.mid(i, paire ? 2 : 1);
+            if (!codec->canEncode(c))
+                return TCaractereNonCodable{
+                    c, paire ? QChar::surrogateToUcs4(texte[i], texte[i + 1]) : texte[i].unicode(), ou};
+            if (paire)
+                ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Chaque partie du fichier qu'écrirait l'enregistrement, avec le nom que
+// l'utilisateur lui connaît.
+QList<std::pair<QString, QString>> TextesDuDocument(const TFichPb& doc)
+{
+    QList<std::pair<QString, QString>> textes;
+    textes.append({QStringLiteral("les propriétés du document"),
+                   doc.FH->Strings().join(QStringLiteral("\r\n"))});
+    textes.append({QStringLiteral("le mémo du document"), doc.MemoFich});
+    textes.append({QStringLiteral("les données globales du document"), doc.GlobData()});
+    for (const TCalcul* C : std::as_const(doc.Calculs))
+        textes.append({QStringLiteral("l'onglet « %1 »").arg(C->nomtab), C->SaveToStr()});
+    return textes;
+}
+
+// Enregistre le document dans cible ; faux, avec le message dit, quand
+// l'enregistrement est refusé ou manqué. Rien n'est écrit sur un refus.
+bool Enregistrer(TFichPb& doc, const QString& chemin, const QString& cible, QTextStream& erreurs)
+{
+    // Enregistrer sans les calculs illisibles les perdrait pour de bon.
+    if (!doc.CalculsIllisibles.isEmpty()) {
+        erreurs << "kalvora-calc : enregistrement refusé : " << doc.CalculsIllisibles.size()
+                << " calcul(s) illisible(s) de " << chemin << " seraient perdus\n";
+        return false;
+    }
+    if (const auto nc = PremierNonCodable(TextesDuDocument(doc))) {
+        erreurs << "kalvora-calc : enregistrement refusé : le caractère « " << nc->caractere << " » ("
+                << QStringLiteral("U+%1").arg(uint(nc->code), 4, 16, QLatin1Char('0')).toUpper()
+                << ") dans " << nc->ou
+                << " n'existe pas dans Windows-1252, la page de code des documents ; il serait perdu\n";
+        return false;
+    }
+    try {
+        doc.Ecrire(cible);
+    } catch (const EErreur& e) {
+        erreurs << "kalvora-calc : enregistrement impossible : " << e.Message() << "\n";
+        return false;
+    }
+    return true;
+}
+
 int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
 {
     QCommandLineParser p;
@@ -124,9 +219,10 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
 
     TFichPb doc;
     try {
-        if (!doc.FH->IsAppFH(chemin)) {
+        if (!doc.FH->IsAppFH(chemin) && !CorpsSansEntete(chemin)) {
             erreurs << "kalvora-calc : " << chemin
-                    << " n'est pas un document Kalvora (sa première ligne n'est pas la signature)\n";
+                    << " n'est pas un document Kalvora (sa première ligne n'est ni la signature ni"
+                       " une version de corps connue)\n";
             return SortieUsage;
         }
     } catch (const EErreur& e) {
@@ -144,21 +240,16 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     for (const TCalculIllisible& c : std::as_const(doc.CalculsIllisibles))
         erreurs << "kalvora-calc : calcul illisible écarté : « " << c.nomtab << " » (" << c.raison
                 << ")\n";
-    // Enregistrer sans les calculs illisibles les perdrait pour de bon.
-    if (!cible.isEmpty() && !doc.CalculsIllisibles.isEmpty()) {
-        erreurs << "kalvora-calc : enregistrement refusé : " << doc.CalculsIllisibles.size()
-                << " calcul(s) illisible(s) de " << chemin << " seraient perdus\n";
-        return SortieUsage;
-    }
 
     TFenetreCalculSansEcran fenetre;
     TFenetreCalcul* precedente = InstallerFenetreCalcul(&fenetre);
     QList<TResultatCalcul> resultats;
     try {
         doc.CalculerTout([&](TCalcul& C) {
-            // La fenêtre garde la ligne d'état d'un calcul sans contour
-            // inchangée : elle est vidée pour que chaque calcul ait la sienne.
-            resultats.append({&C, fenetre.PnInfo.isEmpty() ? StatutSansContour : fenetre.PnInfo});
+            // La fenêtre laisse sa ligne d'état telle quelle pour un calcul
+            // sans contour : elle est vidée après chacun pour qu'aucun ne
+            // prenne celle du calcul d'avant.
+            resultats.append({&C, fenetre.PnInfo});
             fenetre.PnInfo.clear();
         });
     } catch (...) {
@@ -188,6 +279,9 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         if (i > 0)
             sortie << "\n";
         sortie << FinsDeLigneLF(TexteNdc(r.calcul->nomtab, *r.calcul->DAP)) << r.statut << "\n";
+        if (!r.calcul->DAP->Data.section_ok)
+            erreurs << "kalvora-calc : aucun contour dans l'onglet « " << r.calcul->nomtab
+                    << " » : rien n'est calculé\n";
     }
     if (resultats.isEmpty() && doc.CalculsIllisibles.isEmpty())
         erreurs << "kalvora-calc : " << chemin << " ne contient aucun calcul\n";
@@ -202,14 +296,8 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         }
     }
 
-    if (!cible.isEmpty()) {
-        try {
-            doc.Ecrire(cible);
-        } catch (const EErreur& e) {
-            erreurs << "kalvora-calc : enregistrement impossible : " << e.Message() << "\n";
-            return SortieUsage;
-        }
-    }
+    if (!cible.isEmpty() && !Enregistrer(doc, chemin, cible, erreurs))
+        return SortieUsage;
     if (!imagesEcrites)
         return SortieUsage;
     return tousResolus ? SortieSucces : SortieSansSolution;

@@ -7,6 +7,7 @@
 #include "util/Utils.h"
 
 #include <QIODevice>
+#include <QStringList>
 
 #include <exception>
 
@@ -43,6 +44,25 @@ int ChampVersion(const QString& ligne, int n)
 }
 
 } // namespace
+
+bool VersionCorpsConnue(const QString& ligne)
+{
+    // Chiffres seulement : LireEntier admettrait un signe ou des blancs
+    // qu'aucun corps écrit par le programme ne porte.
+    const QStringList champs = ligne.split(QLatin1Char('_'));
+    if (champs.size() != 2)
+        return false;
+    for (const QString& champ : champs) {
+        if (champ.isEmpty() || champ.size() > 4)
+            return false;
+        for (const QChar c : champ)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+    }
+    const int vbase = champs[0].toInt();
+    const int versionIA = champs[1].toInt();
+    return vbase >= 1 && vbase <= VersionCorps && versionIA >= 1 && versionIA <= VersionIA;
+}
 
 // ---------------------------------------------------------------- TCalcul
 

@@ -33,6 +33,11 @@ class QIODevice;
 // Versions écrites par SaveToString.
 constexpr int VersionCorps = 5;
 
+// Vrai quand la ligne est une ligne de version de corps que LoadFromString
+// sait lire : « v_w », v de 1 à VersionCorps, w de 1 à VersionIA. Un
+// fichier sans signature qui commence ainsi est un corps sans en-tête.
+bool VersionCorpsConnue(const QString& ligne);
+
 class TCalcul : public TObjTab {
 public:
     // Un calcul neuf : journal, puis enregistrement initialisé (InitDA) dont

@@ -29,19 +29,43 @@ struct TOnglet {
     QString My;
 };
 
-// Un document écrit à la main dans le format des fichiers : en-tête, corps
-// 5_3, un bloc par onglet (délimiteurs libres dans ces textes d'essai).
-QByteArray Document(const QList<TOnglet>& onglets, const QString& memo = QString())
+// Le corps 5_3 d'un document écrit à la main dans le format des fichiers :
+// un bloc par onglet (délimiteurs libres dans ces textes d'essai).
+QString Corps(const QList<TOnglet>& onglets, const QString& memo = QString())
 {
     const QString a = QStringLiteral("< délimstr A >\r\n");
     const QString b = QStringLiteral("< délimstr B >\r\n");
-    QString t = Signature + QStringLiteral("\r\ncomments=essai\r\n\r\n5_3\r\n") + a + memo + a + a + a;
+    QString t = QStringLiteral("5_3\r\n") + a + memo + a + a + a;
     for (const TOnglet& o : onglets) {
         t += b + o.nom + QStringLiteral("\r\n\r\n\r\n") + o.repere + QStringLiteral("\r\n") + a + o.coo
              + a + o.N + QStringLiteral("\r\n") + o.Mx + QStringLiteral("\r\n") + o.My
              + QStringLiteral("\r\n100\r\n0.001\r\n") + b;
     }
-    return QTextCodec::codecForName("Windows-1252")->fromUnicode(t);
+    return t;
+}
+
+QString TexteDocument(const QList<TOnglet>& onglets, const QString& memo = QString(),
+                      const QString& commentaire = QStringLiteral("essai"))
+{
+    return Signature + QStringLiteral("\r\ncomments=") + commentaire + QStringLiteral("\r\n\r\n")
+           + Corps(onglets, memo);
+}
+
+QByteArray EnAnsi(const QString& texte)
+{
+    return QTextCodec::codecForName("Windows-1252")->fromUnicode(texte);
+}
+
+QByteArray EnUtf8(const QString& texte)
+{
+    return "\xEF\xBB\xBF" + texte.toUtf8();
+}
+
+// Le document entier, en-tête compris, en Windows-1252 comme l'écrit le
+// programme.
+QByteArray Document(const QList<TOnglet>& onglets, const QString& memo = QString())
+{
+    return EnAnsi(TexteDocument(onglets, memo));
 }
 
 QString DossierExemples()
@@ -154,8 +178,31 @@ TEST_F(ModeDocument, CalculsSansSolutionOuSansContour)
         return lignes[fin - 1];
     };
     EXPECT_TRUE(statutApres(QStringLiteral("Bon")).startsWith(QStringLiteral("Solution trouvée en ")));
-    EXPECT_EQ(statutApres(QStringLiteral("Vide")), QStringLiteral("aucun contour : rien n'est calculé"));
     EXPECT_EQ(statutApres(QStringLiteral("Hors")), QStringLiteral("PAS DE SOLUTION"));
+    // Sans contour, rien n'est calculé : la ligne d'état reste vide (et ne
+    // reprend pas celle de « Bon ») et l'erreur standard le dit.
+    EXPECT_FALSE(statutApres(QStringLiteral("Vide")).startsWith(QStringLiteral("Solution trouvée")));
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("aucun contour dans l'onglet « Vide »")))
+        << r.erreurs.toStdString();
+
+    // En JSON, le statut est la ligne d'état de la fenêtre telle quelle, le
+    // même que celui de --coo --json sur les mêmes contours.
+    const TResultatCli j = LancerCli({doc, QStringLiteral("--json")});
+    EXPECT_EQ(j.code, 1);
+    const QJsonArray calculs =
+        QJsonDocument::fromJson(j.sortie.toUtf8()).object().value(QStringLiteral("calculs")).toArray();
+    ASSERT_EQ(calculs.size(), 3) << j.sortie.toStdString();
+    const QJsonObject vide = calculs[1].toObject();
+    ASSERT_EQ(vide.value(QStringLiteral("nomtab")).toString(), QStringLiteral("Vide"));
+    const TResultatCli coo = LancerCli({QStringLiteral("--coo"), QStringLiteral("-"), QStringLiteral("--N"),
+                                        QStringLiteral("100"), QStringLiteral("--My"), QStringLiteral("5"),
+                                        QStringLiteral("--json")},
+                                       "; rien que des commentaires");
+    const QJsonObject seul = QJsonDocument::fromJson(coo.sortie.toUtf8()).object();
+    ASSERT_TRUE(seul.contains(QStringLiteral("statut"))) << coo.sortie.toStdString();
+    EXPECT_EQ(vide.value(QStringLiteral("statut")).toString(), seul.value(QStringLiteral("statut")).toString());
+    EXPECT_EQ(vide.value(QStringLiteral("statut")).toString(), QString());
+    EXPECT_FALSE(vide.value(QStringLiteral("section_ok")).toBool());
 }
 
 TEST_F(ModeDocument, CalculIllisibleNommeEtEnregistrementRefuse)
@@ -172,12 +219,27 @@ TEST_F(ModeDocument, CalculIllisibleNommeEtEnregistrementRefuse)
     EXPECT_TRUE(r.sortie.contains(QStringLiteral("Référence de la page : Après\n")));
     EXPECT_FALSE(r.sortie.contains(QStringLiteral("Abîmé")));
 
+    // L'enregistrement est refusé, mais les calculs lisibles sont faits et
+    // écrits comme sans lui.
     const QString cible = FDossier.filePath(QStringLiteral("copie.KVR"));
     const TResultatCli e = LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible});
     EXPECT_EQ(e.code, 2);
     EXPECT_TRUE(e.erreurs.contains(QStringLiteral("« Abîmé »")));
     EXPECT_TRUE(e.erreurs.contains(QStringLiteral("enregistrement refusé")));
     EXPECT_FALSE(QFileInfo::exists(cible));
+    EXPECT_EQ(e.sortie, r.sortie);
+    EXPECT_TRUE(e.sortie.contains(QStringLiteral("Référence de la page : Avant\n")));
+
+    const TResultatCli j = LancerCli({doc, QStringLiteral("--json"), QStringLiteral("--enregistrer-sous"), cible});
+    EXPECT_EQ(j.code, 2);
+    EXPECT_TRUE(j.erreurs.contains(QStringLiteral("enregistrement refusé")));
+    EXPECT_FALSE(QFileInfo::exists(cible));
+    const QJsonArray calculs =
+        QJsonDocument::fromJson(j.sortie.toUtf8()).object().value(QStringLiteral("calculs")).toArray();
+    ASSERT_EQ(calculs.size(), 2) << j.sortie.toStdString();
+    EXPECT_EQ(calculs[0].toObject().value(QStringLiteral("nomtab")).toString(), QStringLiteral("Avant"));
+    EXPECT_TRUE(calculs[0].toObject().value(QStringLiteral("calcul_ok")).toBool());
+    EXPECT_EQ(calculs[1].toObject().value(QStringLiteral("nomtab")).toString(), QStringLiteral("Après"));
 
     // Sur lui-même non plus : le fichier d'origine garde le calcul abîmé.
     const QByteArray avant = Octets(doc);
@@ -228,6 +290,16 @@ TEST_F(ModeDocument, DocumentIlliblePasDuToutOuMauvaiseLigneDeCommande)
                   QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(Signature.utf16()),
                                                          Signature.size() * 2))},
          "n'est pas un document Kalvora"},
+        {"corps UTF-16 sans en-tête",
+         {Fichier(QStringLiteral("c16.KVR"),
+                  QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"5_3\r\n"), 10))},
+         "n'est pas un document Kalvora"},
+        {"version de corps inconnue",
+         {Fichier(QStringLiteral("v6.KVR"), EnAnsi(Corps({{"A", "r", Carre, "100", "0", "5"}})).replace("5_3", "6_3"))},
+         "n'est pas un document Kalvora"},
+        {"octets quelconques", {Fichier(QStringLiteral("bruit.KVR"), QByteArray("\x00\x9F\xFFz\r\n\x01", 6))},
+         "n'est pas un document Kalvora"},
+        {"fichier vide", {Fichier(QStringLiteral("vide.KVR"), QByteArray())}, "n'est pas un document Kalvora"},
         {"option inconnue", {bon, QStringLiteral("--inconnue")}, "option inconnue"},
         {"deux documents", {bon, bon}, "un seul document"},
         {"enregistrer sans nom", {bon, QStringLiteral("--enregistrer-sous")}, "Usage"},
@@ -241,6 +313,91 @@ TEST_F(ModeDocument, DocumentIlliblePasDuToutOuMauvaiseLigneDeCommande)
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.erreurs.contains(QString::fromUtf8(c.message))) << r.erreurs.toStdString();
     }
+}
+
+// Un fichier sans signature dont la première ligne est une version de corps
+// connue se lit comme un corps sans en-tête, comme à l'ouverture dans la
+// fenêtre ; réenregistré, il prend l'en-tête.
+TEST_F(ModeDocument, CorpsSansEnTeteLuCommeUnDocument)
+{
+    const QList<TOnglet> onglets = {{"Pile é", "Mur", Carre, "100", "0", "5"}};
+    const QString ancien = QStringLiteral("4_3\r\n< délimstr A >\r\nmémo\r\n< délimstr A >\r\n"
+                                          "< délimstr A >\r\n< délimstr A >\r\n"
+                                          "Pile é\r\n\r\n\r\nMur\r\n< délimstr A >\r\n")
+                           + Carre + QStringLiteral("< délimstr A >\r\n100\r\n0\r\n5\r\n100\r\n0.001\r\n");
+    struct TCas {
+        const char* nom;
+        QByteArray octets;
+        QString memo;
+    };
+    const QList<TCas> cas = {
+        {"corps 5_3 en ANSI", EnAnsi(Corps(onglets, QStringLiteral("mémo"))), QStringLiteral("mémo")},
+        {"corps 5_3 marqué UTF-8", EnUtf8(Corps(onglets, QStringLiteral("mémo"))), QStringLiteral("mémo")},
+        {"corps 4_3 en ANSI", EnAnsi(ancien), QStringLiteral("mémo")},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString doc = Fichier(QStringLiteral("corps.KVR"), c.octets);
+        const QString cible = FDossier.filePath(QStringLiteral("avec-entete.KVR"));
+        QFile::remove(cible);
+        const TResultatCli r = LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible});
+        EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
+        EXPECT_TRUE(r.sortie.contains(QStringLiteral("Référence de la page : Pile é\nRepère de l'élément étudié : Mur\n")))
+            << r.sortie.toStdString();
+        EXPECT_TRUE(r.sortie.contains(QStringLiteral("\nSolution trouvée en ")));
+        EXPECT_EQ(Octets(cible), EnAnsi(Signature + QStringLiteral("\r\n\r\n") + Corps(onglets, c.memo)));
+    }
+}
+
+// Un document lu en UTF-8 peut tenir des caractères que Windows-1252, la
+// page de code des documents, n'a pas : l'enregistrement est refusé plutôt
+// que de les écrire « ? » en silence, et aucun fichier n'est écrit.
+TEST_F(ModeDocument, CaractereHorsPageDeCodeRefuseLEnregistrement)
+{
+    struct TCas {
+        const char* nom;
+        QList<TOnglet> onglets;
+        QString memo;
+        QString commentaire;
+        const char* message;  // le caractère, son code et où il est
+    };
+    const QList<TCas> cas = {
+        {"nom d'onglet", {{"Contrainte σ", "r", Carre, "100", "0", "5"}}, QString(), QStringLiteral("essai"),
+         "le caractère « σ » (U+03C3) dans l'onglet « Contrainte σ »"},
+        {"mémo", {{"A", "r", Carre, "100", "0", "5"}}, QStringLiteral("angle α"), QStringLiteral("essai"),
+         "le caractère « α » (U+03B1) dans le mémo du document"},
+        {"propriété", {{"A", "r", Carre, "100", "0", "5"}}, QString(), QStringLiteral("Δ"),
+         "le caractère « Δ » (U+0394) dans les propriétés du document"},
+        {"hors du plan de base", {{"A", "pile 𝜎", Carre, "100", "0", "5"}}, QString(), QStringLiteral("essai"),
+         "le caractère « 𝜎 » (U+1D70E) dans l'onglet « A »"},
+        {"contours", {{"A", "r", Carre + QStringLiteral("\r\n; côté ≈ 1 m"), "100", "0", "5"}}, QString(),
+         QStringLiteral("essai"), "le caractère « ≈ » (U+2248) dans l'onglet « A »"},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QByteArray octets = EnUtf8(TexteDocument(c.onglets, c.memo, c.commentaire));
+        const QString doc = Fichier(QStringLiteral("u8.KVR"), octets);
+        const QString cible = FDossier.filePath(QStringLiteral("copie.KVR"));
+        const TResultatCli r = LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.erreurs.contains(QStringLiteral("enregistrement refusé : ") + QString::fromUtf8(c.message)))
+            << r.erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cible));
+        // Le calcul est fait et écrit quand même.
+        EXPECT_TRUE(r.sortie.contains(QStringLiteral("\nSolution trouvée en "))) << r.sortie.toStdString();
+        // Sur lui-même, le fichier d'origine reste tel quel.
+        EXPECT_EQ(LancerCli({doc, QStringLiteral("--enregistrer-sous=") + doc}).code, 2);
+        EXPECT_EQ(Octets(doc), octets);
+    }
+
+    // Les lettres que la page de code a (é, œ, €) s'enregistrent, en
+    // Windows-1252.
+    const QList<TOnglet> francais = {{"Œuvre é", "coût 5 €", Carre, "100", "0", "5"}};
+    const QString doc = Fichier(QStringLiteral("fr.KVR"), EnUtf8(TexteDocument(francais, QStringLiteral("cœur"))));
+    const QString cible = FDossier.filePath(QStringLiteral("fr-copie.KVR"));
+    const TResultatCli r = LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible});
+    EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
+    EXPECT_EQ(Octets(cible), Document(francais, QStringLiteral("cœur")));
 }
 
 TEST(ExemplesDocuments, ChaqueExempleSOuvreEtChaqueCalculEstResolu)

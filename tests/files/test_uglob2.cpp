@@ -161,6 +161,23 @@ TEST_F(FichierCalculs, CorpsVideOuBlanc)
     }
 }
 
+TEST(VersionsCorps, SeulesLesVersionsLuesSontReconnues)
+{
+    struct TCas {
+        const char* ligne;
+        bool connue;
+    };
+    const TCas cas[] = {
+        {"5_3", true},   {"4_3", true},    {"3_2", true},   {"1_2", true},  {"1_1", true},
+        {"6_3", false},  {"5_4", false},   {"0_3", false},  {"5_0", false}, {"5", false},
+        {"5_3_1", false}, {"+5_3", false}, {" 5_3", false}, {"5_3 ", false}, {"_3", false},
+        {"5_", false},   {"", false},      {"00005_3", false}, {"0 0", false},
+        {"TFileHeader V1.00 030504 01234zorvent43210", false},
+    };
+    for (const TCas& c : cas)
+        EXPECT_EQ(VersionCorpsConnue(QString::fromUtf8(c.ligne)), c.connue) << c.ligne;
+}
+
 TEST_F(FichierCalculs, CorpsDesVersionsAnterieures)
 {
     const QString b1 = BlocEnregistrement(QStringLiteral("R1"), Carre, 100, 5, 3);
@@ -484,6 +501,16 @@ TEST_F(FichierCalculs, LireUnDocumentMarqueUtf8EtUnFichierAbsent)
     EXPECT_EQ(doc.MemoFich, QStringLiteral("mémo à relire"));
     ASSERT_EQ(doc.Calculs.size(), 1);
     EXPECT_EQ(doc.Calculs[0]->nomtab, QStringLiteral("béton"));
+
+    // Sans en-tête, la marque n'entre pas dans la ligne de version.
+    const QString sansEntete = dossier.filePath(QStringLiteral("corps-u8.KVR"));
+    EcrireFichier(sansEntete, "\xEF\xBB\xBF" + corps.toUtf8());
+    TFichPb corpsSeul;
+    corpsSeul.Lire(sansEntete, ok, modif);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(corpsSeul.MemoFich, QStringLiteral("mémo à relire"));
+    ASSERT_EQ(corpsSeul.Calculs.size(), 1);
+    EXPECT_EQ(corpsSeul.Calculs[0]->nomtab, QStringLiteral("béton"));
 
     TFichPb absent;
     absent.Lire(dossier.filePath(QStringLiteral("absent.KVR")), ok, modif);
