@@ -11,7 +11,6 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTextCodec>
 
 const QString SignatureFH = QStringLiteral("TFileHeader V1.00 030504 01234zorvent43210");
 
@@ -25,14 +24,6 @@ const QString MessagePasAuDebut =
 const QByteArray MarqueUtf8("\xEF\xBB\xBF");
 const QByteArray MarqueUtf16LE("\xFF\xFE");
 const QByteArray MarqueUtf16BE("\xFE\xFF");
-
-QTextCodec& CodecAnsi()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
-    if (!codec)
-        throw EErreur(QStringLiteral("erreur conception: page de code Windows-1252 indisponible"));
-    return *codec;
-}
 
 QByteArray Marque(TCodage codage)
 {
@@ -62,7 +53,7 @@ QString Decoder(const QByteArray& octets, TCodage codage)
         return d.decode(octets);
     }
     default:
-        return CodecAnsi().toUnicode(octets);
+        return AnsiVersTexte(octets);
     }
 }
 
@@ -231,7 +222,7 @@ QString TFileHeader::ConstruireEntete()
 void TFileHeader::EcrireEntete(QIODevice& FS, bool utf8)
 {
     const QString entete = ConstruireEntete();
-    Ecrire(FS, utf8 ? MarqueUtf8 + entete.toUtf8() : CodecAnsi().fromUnicode(entete));
+    Ecrire(FS, utf8 ? MarqueUtf8 + entete.toUtf8() : TexteVersAnsi(entete));
 }
 
 bool TFileHeader::RefuserSiPasAuDebut(const QIODevice& FS) const

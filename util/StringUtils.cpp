@@ -1,5 +1,7 @@
 #include "util/StringUtils.h"
 
+#include <array>
+
 #include "util/Erreurs.h"
 #include "util/Nombres.h"
 
@@ -224,6 +226,24 @@ QTextCodec* CodecAnsi()
     if (!codec)
         throw EErreur(QStringLiteral("erreur conception: page de code Windows-1252 indisponible"));
     return codec;
+}
+
+// Octet Windows-1252 de chaque caractère de U+0080 à U+FFFF qui en a un,
+// 0 sinon : la table inverse du décodage des 256 octets.
+const std::array<unsigned char, 65536>& TableAnsi()
+{
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        QByteArray octets(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            octets[i] = static_cast<char>(i);
+        const QString car = CodecAnsi()->toUnicode(octets);
+        if (car.size() == 256)
+            for (int i = 128; i < 256; ++i)
+                t[car[i].unicode()] = static_cast<unsigned char>(i);
+        return t;
+    }();
+    return table;
 }
 
 bool ToutAscii(const QByteArray& octets)
@@ -545,10 +565,44 @@ QString ExtraireBloc(QString& texte, bool uneLigne)
 
 // ---------------------------------------------------------------- Fichiers
 
+QByteArray TexteVersAnsi(const QString& texte)
+{
+    const auto& table = TableAnsi();
+    QByteArray octets;
+    octets.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const char16_t u = texte[i].unicode();
+        if (u < 0x80) {
+            octets.append(static_cast<char>(u));
+        } else if (table[u] != 0) {
+            octets.append(static_cast<char>(table[u]));
+        } else {
+            octets.append('?');
+            if (QChar::isHighSurrogate(u) && i + 1 < texte.size() && texte[i + 1].isLowSurrogate())
+                ++i;
+        }
+    }
+    return octets;
+}
+
+QString AnsiVersTexte(const QByteArray& octets)
+{
+    return CodecAnsi()->toUnicode(octets);
+}
+
+bool EncodableEnAnsi(const QString& texte)
+{
+    const auto& table = TableAnsi();
+    for (const QChar c : texte)
+        if (c.unicode() >= 0x80 && table[c.unicode()] == 0)
+            return false;
+    return true;
+}
+
 QByteArray EncoderTexte(const QString& texte, QChar type)
 {
     if (type == QLatin1Char('A'))
-        return CodecAnsi()->fromUnicode(texte);
+        return TexteVersAnsi(texte);
     if (type == QLatin1Char('U')) {
         QByteArray octets;
         octets.reserve(2 + 2 * texte.size());
@@ -590,7 +644,7 @@ bool DecoderOctets(const QByteArray& octets, QString& texte)
         texte = QString::fromUtf8(octets);
         return true;
     }
-    texte = CodecAnsi()->toUnicode(octets);
+    texte = AnsiVersTexte(octets);
     return true;
 }
 

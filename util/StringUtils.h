@@ -111,6 +111,15 @@ QString ExtraireBloc(QString& texte, bool uneLigne);
 
 // ---------------------------------------------------------------- Fichiers
 
+// Page de code ANSI des fichiers (Windows-1252). Tout caractère qu'elle
+// n'a pas s'écrit « ? », un par caractère (une paire de substitution compte
+// pour un) : aucun ne disparaît sans trace, contrairement au codec système
+// qui efface U+FEFF ou U+200B.
+QByteArray TexteVersAnsi(const QString& texte);
+QString AnsiVersTexte(const QByteArray& octets);
+// Vrai quand chaque caractère du texte a son octet en Windows-1252.
+bool EncodableEnAnsi(const QString& texte);
+
 // Octets d'un texte : type 'A', la page de code ANSI (Windows-1252) sans
 // marque d'ordre ; type 'U', la marque FF FE puis l'UTF-16LE. Tout autre
 // type est une faute de l'appelant (EErreur).

@@ -1,5 +1,7 @@
 #include "util/Utils.h"
 
+#include "util/StringUtils.h"
+
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
 #include "util/Nombres.h"
@@ -14,7 +16,6 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QTextCodec>
 #include <QThread>
 
 #include <cerrno>
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-QTextCodec& CodecAnsi()
-{
-    static QTextCodec* codec = QTextCodec::codecForName("Windows-1252");
-    return *codec;
-}
 
 // ---------------------------------------------------------------- Recherche
 
@@ -460,12 +455,12 @@ QString FormaterDate(const QDate& date)
 
 QString LireResteFlux(QIODevice& flux)
 {
-    return CodecAnsi().toUnicode(flux.readAll());
+    return AnsiVersTexte(flux.readAll());
 }
 
 void EcrireTexteFlux(QIODevice& flux, const QString& texte)
 {
-    const QByteArray octets = CodecAnsi().fromUnicode(texte);
+    const QByteArray octets = TexteVersAnsi(texte);
     if (flux.write(octets) != octets.size())
         throw EErrEntreeSortie(QStringLiteral("écriture impossible : ") + flux.errorString());
 }

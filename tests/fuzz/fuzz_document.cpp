@@ -4,6 +4,7 @@
 // et se réécrit à l'identique.
 #include "files/Uglob2.h"
 #include "util/Erreurs.h"
+#include "util/StringUtils.h"
 #include "Verifier.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTextCodec>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +27,7 @@ QString gCopie;
 // où un caractère sans équivalent devient « ? ».
 QString CommeEnregistre(const QString& texte)
 {
-    static QTextCodec* codec = QTextCodec::codecForName("Windows-1252");
-    return codec->toUnicode(codec->fromUnicode(texte));
+    return AnsiVersTexte(TexteVersAnsi(texte));
 }
 
 // Noms et blocs des calculs, dans l'ordre des onglets.

@@ -336,3 +336,40 @@ TEST_F(FichiersTexte, RangerTexteQuiEchoueLaisseLAncienContenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageAnsi, ChaqueCaractereSansOctetDevientUnPointDInterrogation)
+{
+    struct Cas {
+        QString texte;
+        QByteArray octets;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("é€ Œ"), QByteArray("\xE9\x80\x20\x8C")},
+        {QString(QChar(0x0081)), QByteArray("\x81")},
+        // σ, l'espace insécable de largeur nulle et la marque d'ordre : un
+        // « ? » chacun, aucun n'est effacé.
+        {QStringLiteral("a\u03C3b\uFEFFc\u200Bd"), QByteArray("a?b?c?d")},
+        // Une paire de substitution est un seul caractère.
+        {QStringLiteral("x\U0001F600y"), QByteArray("x?y")},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(TexteVersAnsi(c.texte), c.octets) << c.texte.toStdString();
+        EXPECT_EQ(EncoderTexte(c.texte, QLatin1Char('A')), c.octets);
+        EXPECT_EQ(EncodableEnAnsi(c.texte), !c.octets.contains('?'));
+    }
+}
+
+TEST(PageAnsi, LesDeuxCentCinquanteSixOctetsFontLAllerRetour)
+{
+    QByteArray tous(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        tous[i] = static_cast<char>(i);
+    const QString texte = AnsiVersTexte(tous);
+    EXPECT_EQ(texte.size(), 256);
+    EXPECT_TRUE(EncodableEnAnsi(texte));
+    EXPECT_EQ(TexteVersAnsi(texte), tous);
+}
+
+} // namespace
