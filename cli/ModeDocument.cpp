@@ -23,6 +23,7 @@
 #include "files/CFileHeader.h"
 #include "files/Uglob2.h"
 #include "util/Erreurs.h"
+#include "util/StringUtils.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextCodec>
 
 #include <optional>
 #include <utility>
@@ -118,18 +118,17 @@ struct TCaractereNonCodable {
 };
 
 // Premier caractère d'un des textes que Windows-1252, la page de code des
-// documents, ne sait pas écrire : le codec l'écrirait « ? » sans rien dire.
+// documents, ne sait pas écrire : l'écriture en ferait « ? » sans rien dire.
 std::optional<TCaractereNonCodable> PremierNonCodable(const QList<std::pair<QString, QString>>& textes)
 {
-    QTextCodec* codec = QTextCodec::codecForName("Windows-1252");
     for (const auto& [ou, texte] : textes) {
-        if (codec->canEncode(texte))
+        if (EncodableEnAnsi(texte))
             continue;
         for (qsizetype i = 0; i < texte.size(); ++i) {
             const bool paire = texte[i].isHighSurrogate() && i + 1 < texte.size()
                                && texte[i + 1].isLowSurrogate();
             const QString c = texte.mid(i, paire ? 2 : 1);
-            if (!codec->canEncode(c))
+            if (!EncodableEnAnsi(c))
                 return TCaractereNonCodable{
                     c, paire ? QChar::surrogateToUcs4(texte[i], texte[i + 1]) : texte[i].unicode(), ou};
             if (paire)

@@ -372,6 +372,9 @@ TEST_F(ModeDocument, CaractereHorsPageDeCodeRefuseLEnregistrement)
          "le caractère « 𝜎 » (U+1D70E) dans l'onglet « A »"},
         {"contours", {{"A", "r", Carre + QStringLiteral("\r\n; côté ≈ 1 m"), "100", "0", "5"}}, QString(),
          QStringLiteral("essai"), "le caractère « ≈ » (U+2248) dans l'onglet « A »"},
+        // Invisible : seul son code le montre.
+        {"espace sans chasse", {{"A", "r", Carre, "100", "0", "5"}}, QStringLiteral("mot\u200Bmot"),
+         QStringLiteral("essai"), "le caractère « \u200B » (U+200B) dans le mémo du document"},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.nom);
