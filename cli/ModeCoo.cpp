@@ -5,6 +5,7 @@
 // d'état puis la liste des résultats (ou un objet JSON) ; --png y ajoute
 // l'image du dessin, nommée d'après le fichier de contours.
 #include "cli/Modes.h"
+#include "cli/OptionsCli.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
@@ -36,48 +37,6 @@ int ErreurUsage(QTextStream& erreurs, const QString& message)
     erreurs << "kalvora-calc : " << message << "\n";
     erreurs << "Usage : kalvora-calc " << UsageCoo << "\n";
     return SortieUsage;
-}
-
-// Option à valeur écrite en dernier argument, sans sa valeur (« --N »).
-QString OptionSansValeur(const QStringList& options)
-{
-    if (options.isEmpty())
-        return QString();
-    QString nom = options.last();
-    while (nom.startsWith(QLatin1Char('-')))
-        nom.remove(0, 1);
-    return OptionsAValeur.contains(nom) && !nom.contains(QLatin1Char('=')) ? options.last()
-                                                                            : QString();
-}
-
-// La première option sans valeur (un simple drapeau) écrite avec « = »
-// (« --json=1 »), telle que tapée ; vide quand il n'y en a pas. Les options
-// inconnues sont écartées avant.
-QString DrapeauAvecValeur(const QStringList& options)
-{
-    for (const QString& a : options) {
-        if (!a.startsWith(QLatin1Char('-')) || !a.contains(QLatin1Char('=')))
-            continue;
-        QString n = a.section(QLatin1Char('='), 0, 0);
-        while (n.startsWith(QLatin1Char('-')))
-            n.remove(0, 1);
-        if (!OptionsAValeur.contains(n))
-            return a.section(QLatin1Char('='), 0, 0);
-    }
-    return QString();
-}
-
-// L'argument où figure l'option inconnue nom, tel que l'utilisateur l'a tapé.
-QString TelleQueTapee(const QStringList& options, const QString& nom)
-{
-    for (const QString& a : options) {
-        QString n = a.section(QLatin1Char('='), 0, 0);
-        while (n.startsWith(QLatin1Char('-')))
-            n.remove(0, 1);
-        if (n == nom && a.startsWith(QLatin1Char('-')))
-            return a.section(QLatin1Char('='), 0, 0);
-    }
-    return QStringLiteral("--") + nom;
 }
 
 // Texte des contours du fichier, ou de l'entrée standard pour « - ». Les fins
@@ -137,19 +96,8 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     p.addOption({QStringLiteral("json"), QString()});
     TImagesCalcul::AjouterOptions(p);
 
-    if (!p.parse(args)) {
-        if (!p.unknownOptionNames().isEmpty())
-            return ErreurUsage(erreurs, QStringLiteral("option inconnue : %1")
-                                            .arg(TelleQueTapee(args.mid(1),
-                                                               p.unknownOptionNames().first())));
-        const QString sansValeur = OptionSansValeur(args.mid(1));
-        if (!sansValeur.isEmpty())
-            return ErreurUsage(erreurs, QStringLiteral("valeur manquante après %1").arg(sansValeur));
-        const QString drapeau = DrapeauAvecValeur(args.mid(1));
-        if (!drapeau.isEmpty())
-            return ErreurUsage(erreurs, QStringLiteral("l'option %1 ne prend pas de valeur").arg(drapeau));
-        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide"));
-    }
+    if (!p.parse(args))
+        return ErreurUsage(erreurs, MessageLigneInvalide(p, args, OptionsAValeur));
     if (!p.positionalArguments().isEmpty())
         return ErreurUsage(erreurs, QStringLiteral("argument inattendu : %1")
                                         .arg(p.positionalArguments().first()));

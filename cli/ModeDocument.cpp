@@ -17,6 +17,7 @@
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "cli/Modes.h"
+#include "cli/OptionsCli.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
@@ -184,12 +185,10 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     p.addOption({OptionJson, QString()});
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
     TImagesCalcul::AjouterOptions(p);
-    if (!p.parse(args)) {
-        if (!p.unknownOptionNames().isEmpty())
-            return ErreurUsage(erreurs, QStringLiteral("option inconnue : --%1")
-                                            .arg(p.unknownOptionNames().first()));
-        return ErreurUsage(erreurs, QStringLiteral("ligne de commande invalide (%1)").arg(p.errorText()));
-    }
+    if (!p.parse(args))
+        return ErreurUsage(erreurs, MessageLigneInvalide(p, args,
+                                                         QStringList{OptionEnregistrer}
+                                                             + OptionsImagesAValeur()));
     if (p.positionalArguments().size() != 1)
         return ErreurUsage(erreurs, QStringLiteral("un seul document à la fois : %1")
                                         .arg(p.positionalArguments().join(QLatin1Char(' '))));
