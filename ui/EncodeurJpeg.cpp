@@ -36,13 +36,64 @@ void SortieErreurJpeg(j_common_ptr cinfo)
 // Les avertissements ne vont pas sur la sortie d'erreur du programme.
 void MessageJpeg(j_common_ptr) {}
 
+// Destination en mémoire dont le tampon courant reste connu de l'appelant à
+// tout instant : celle de la bibliothèque libère l'ancien tampon à chaque
+// agrandissement et ne rend le nouveau qu'à la fin d'un encodage réussi, si
+// bien qu'après un échec l'appelant libérerait un tampon déjà libéré et
+// perdrait le vrai. Structure C, sans destructeur (voir CompresserRvb).
+struct TDestinationJpeg {
+    jpeg_destination_mgr base; // en tête : la bibliothèque ne connaît que lui
+    unsigned char* tampon;     // malloc ; à libérer par l'appelant dans tous les cas
+    size_t capacite;
+    size_t taille;             // octets écrits, fixés à la fin
+};
+
+int gManqueMemoireAuAgrandissement = 0;
+int gAgrandissements = 0;
+
+void DebutDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<TDestinationJpeg*>(cinfo->dest);
+    dest->capacite = 16384;
+    dest->tampon = static_cast<unsigned char*>(std::malloc(dest->capacite));
+    if (dest->tampon == nullptr) {
+        dest->capacite = 0;
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    }
+    dest->base.next_output_byte = dest->tampon;
+    dest->base.free_in_buffer = dest->capacite;
+}
+
+boolean AgrandirDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<TDestinationJpeg*>(cinfo->dest);
+    const size_t ancienne = dest->capacite;
+    ++gAgrandissements;
+    unsigned char* nouveau = nullptr;
+    if (gManqueMemoireAuAgrandissement == 0 || gAgrandissements < gManqueMemoireAuAgrandissement)
+        nouveau = static_cast<unsigned char*>(std::realloc(dest->tampon, 2 * ancienne));
+    if (nouveau == nullptr)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1); // l'ancien tampon reste à l'appelant
+    dest->tampon = nouveau;
+    dest->capacite = 2 * ancienne;
+    dest->base.next_output_byte = dest->tampon + ancienne;
+    dest->base.free_in_buffer = dest->capacite - ancienne;
+    return TRUE;
+}
+
+void FinDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<TDestinationJpeg*>(cinfo->dest);
+    dest->taille = dest->capacite - dest->base.free_in_buffer;
+}
+
 // Compression proprement dite, en style C : aucun objet C++ à destructeur ne
 // vit dans ce cadre, que longjmp peut donc quitter sans rien laisser
-// derrière lui. Les octets produits sont dans *octets (alloués par malloc, à
-// libérer par l'appelant, même en cas d'échec). Rend 0 en cas de succès,
-// sinon le code d'erreur de la bibliothèque (non nul) et son message.
+// derrière lui. Les octets produits sont dans dest->tampon (alloué par
+// malloc, à libérer par l'appelant, même en cas d'échec). Rend 0 en cas de
+// succès, sinon le code d'erreur de la bibliothèque (non nul) et son message.
 int CompresserRvb(const unsigned char* pixels, int largeur, int hauteur, size_t pas, int qualite,
-                  unsigned char** octets, unsigned long* taille, char* message)
+                  TDestinationJpeg* dest, char* message)
 {
     jpeg_compress_struct cinfo;
     TErreurJpeg erreur;
@@ -58,7 +109,10 @@ int CompresserRvb(const unsigned char* pixels, int largeur, int hauteur, size_t 
         return erreur.base.msg_code != 0 ? erreur.base.msg_code : -1;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, octets, taille);
+    dest->base.init_destination = DebutDestination;
+    dest->base.empty_output_buffer = AgrandirDestination;
+    dest->base.term_destination = FinDestination;
+    cinfo.dest = &dest->base;
     cinfo.image_width = static_cast<JDIMENSION>(largeur);
     cinfo.image_height = static_cast<JDIMENSION>(hauteur);
     cinfo.input_components = 3;
@@ -113,15 +167,16 @@ bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur, int qua
         return false;
     }
 
-    unsigned char* octets = nullptr;
-    unsigned long taille = 0;
+    TDestinationJpeg dest;
+    std::memset(&dest, 0, sizeof dest);
     char message[JMSG_LENGTH_MAX] = {};
+    gAgrandissements = 0;
     const int echec = CompresserRvb(rvb.constBits(), rvb.width(), rvb.height(),
-                                    static_cast<size_t>(rvb.bytesPerLine()), qualite, &octets,
-                                    &taille, message);
-    if (!echec && octets != nullptr)
-        jpeg.append(reinterpret_cast<const char*>(octets), static_cast<qsizetype>(taille));
-    std::free(octets);
+                                    static_cast<size_t>(rvb.bytesPerLine()), qualite, &dest,
+                                    message);
+    if (!echec && dest.tampon != nullptr)
+        jpeg.append(reinterpret_cast<const char*>(dest.tampon), static_cast<qsizetype>(dest.taille));
+    std::free(dest.tampon);
     if (echec == JERR_IMAGE_TOO_BIG) {
         // Le seul échec qu'une image valide puisse provoquer : dit en
         // français, avec la limite du format.
@@ -130,6 +185,10 @@ bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur, int qua
                      .arg(image.width())
                      .arg(image.height())
                      .arg(JPEG_MAX_DIMENSION);
+        return false;
+    }
+    if (echec == JERR_OUT_OF_MEMORY) {
+        erreur = QStringLiteral("mémoire insuffisante pour encoder l'image en JPEG");
         return false;
     }
     if (echec) {
@@ -149,4 +208,9 @@ bool EcrireJpeg(const QImage& image, QIODevice& sortie, QString& erreur, int qua
         return false;
     }
     return true;
+}
+
+void SimulerManqueMemoireJpeg(int agrandissement)
+{
+    gManqueMemoireAuAgrandissement = agrandissement;
 }

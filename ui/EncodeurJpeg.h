@@ -23,3 +23,8 @@ bool EncoderJpeg(const QImage& image, QByteArray& jpeg, QString& erreur,
 // message aussi quand l'écriture échoue.
 bool EcrireJpeg(const QImage& image, QIODevice& sortie, QString& erreur,
                 int qualite = QualiteJpegDefaut);
+
+// Pour les tests : la n-ième demande d'agrandissement du tampon de sortie
+// échoue comme un manque de mémoire (n >= 1) ; 0 rétablit le fonctionnement
+// normal.
+void SimulerManqueMemoireJpeg(int agrandissement);

@@ -197,6 +197,36 @@ TEST(EncodeurJpeg, EchecsSignales)
     EXPECT_THROW(EncoderJpeg(Mire(8, 8), jpeg, erreur, 101), EErrAffectation);
 }
 
+// Un manque de mémoire pendant l'agrandissement du tampon de sortie : échec
+// signalé en français, puis l'encodage suivant réussit. Sous AddressSanitizer
+// le test vérifie aussi qu'aucun tampon n'est libéré deux fois ni perdu.
+TEST(EncodeurJpeg, ManqueDeMemoireEnCoursDEncodage)
+{
+    // Du bruit se compresse mal : plusieurs agrandissements sont nécessaires.
+    QImage bruit(400, 300, QImage::Format_RGB32);
+    quint32 graine = 12345;
+    for (int y = 0; y < bruit.height(); ++y)
+        for (int x = 0; x < bruit.width(); ++x) {
+            graine = graine * 1103515245u + 12345u;
+            bruit.setPixel(x, y, graine >> 8);
+        }
+    for (int agrandissement : {1, 2, 3}) {
+        SCOPED_TRACE(agrandissement);
+        SimulerManqueMemoireJpeg(agrandissement);
+        QByteArray jpeg("reste");
+        QString erreur;
+        EXPECT_FALSE(EncoderJpeg(bruit, jpeg, erreur));
+        EXPECT_TRUE(jpeg.isEmpty());
+        EXPECT_EQ(erreur, QStringLiteral("mémoire insuffisante pour encoder l'image en JPEG"));
+    }
+    SimulerManqueMemoireJpeg(0);
+    QByteArray jpeg;
+    QString erreur;
+    ASSERT_TRUE(EncoderJpeg(bruit, jpeg, erreur)) << erreur.toStdString();
+    EXPECT_GT(jpeg.size(), 4 * 16384);
+    EXPECT_EQ(Relire(jpeg).size(), QSize(400, 300));
+}
+
 TEST(EncodeurJpeg, EcritureSurUnPeripherique)
 {
     const QImage mire = Mire(40, 30);
