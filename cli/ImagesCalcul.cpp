@@ -45,10 +45,17 @@ bool PeripheriqueReserve(const QString& nom)
     // Windows ouvre le périphérique, quelle que soit l'extension.
     const QString racine = nom.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
     static const QStringList reserves = [] {
-        QStringList l{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                      QStringLiteral("NUL")};
-        for (int i = 1; i <= 9; ++i)
-            l << QStringLiteral("COM%1").arg(i) << QStringLiteral("LPT%1").arg(i);
+        QStringList l{QStringLiteral("CON"),    QStringLiteral("PRN"),
+                      QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                      QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+        // COM0 à COM9, LPT0 à LPT9, et les chiffres en exposant ¹ ² ³.
+        const QStringList chiffres{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                   QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                   QStringLiteral("9"), QStringLiteral("\u00B9"),
+                                   QStringLiteral("\u00B2"), QStringLiteral("\u00B3")};
+        for (const QString& c : chiffres)
+            l << QStringLiteral("COM") + c << QStringLiteral("LPT") + c;
         return l;
     }();
     return reserves.contains(racine);
@@ -153,10 +160,8 @@ bool TImagesCalcul::LireOptions(const QCommandLineParser& p, QString& erreur)
         erreur = QStringLiteral("--png : %1 existe et n'est pas un dossier").arg(dossier);
         return false;
     }
-    if (!QDir().mkpath(dossier)) {
-        erreur = QStringLiteral("--png : impossible de créer le dossier %1").arg(dossier);
-        return false;
-    }
+    // Le dossier n'est créé qu'à la première image : une entrée refusée ne
+    // laisse pas de dossier vide derrière elle.
     Dossier = dossier;
     return true;
 }
@@ -164,9 +169,14 @@ bool TImagesCalcul::LireOptions(const QCommandLineParser& p, QString& erreur)
 QString TImagesCalcul::NomUnique(const QString& base)
 {
     QString nom = base;
-    for (int n = 2; FNomsPris.contains(nom.toCaseFolded()); ++n)
+    // Clé sans casse et en forme composée : « é » écrit en un ou deux
+    // caractères est le même fichier sur certains systèmes.
+    const auto cle = [](const QString& n) {
+        return n.normalized(QString::NormalizationForm_C).toCaseFolded();
+    };
+    for (int n = 2; FNomsPris.contains(cle(nom)); ++n)
         nom = QStringLiteral("%1 (%2)").arg(base).arg(n);
-    FNomsPris.insert(nom.toCaseFolded());
+    FNomsPris.insert(cle(nom));
     return nom;
 }
 
@@ -181,6 +191,10 @@ QString TImagesCalcul::Ecrire(const TDonneesAppli& DA, const QString& nom, QStri
         throw EErreur(QStringLiteral("erreur conception: l'image %1 sortirait du dossier %2")
                           .arg(chemin, Dossier));
 
+    if (!QDir().mkpath(Dossier)) {
+        erreur = QStringLiteral("--png : impossible de créer le dossier %1").arg(Dossier);
+        return QString();
+    }
     const QFileInfo info(chemin);
     // Un lien planté à la place de l'image ferait écrire ailleurs.
     if (info.isSymLink() || (info.exists() && !info.isFile())) {

@@ -78,7 +78,7 @@ QPen Stylo(Qt::GlobalColor couleur, Qt::PenStyle style = Qt::SolidLine)
 
 void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const TContour& ctr)
 {
-    const QFontMetrics metriques(peintre.font());
+    const QFontMetrics metriques = peintre.fontMetrics();
     // Le texte prend la couleur de la police de la surface (noire), non
     // celle du trait rouge.
     peintre.setPen(Stylo(Qt::black));

@@ -51,7 +51,7 @@ TEntetePng EntetePng(const QString& chemin)
 
 // Un document au format des fichiers : en-tête, corps 5_3, un bloc par
 // onglet (nom, charges) sur le carré.
-QByteArray Document(const QList<QPair<QString, QString>>& onglets)
+QByteArray Document(const QList<QPair<QString, QString>>& onglets, bool utf8 = false)
 {
     const QString a = QStringLiteral("< délimstr A >\r\n");
     const QString b = QStringLiteral("< délimstr B >\r\n");
@@ -60,7 +60,8 @@ QByteArray Document(const QList<QPair<QString, QString>>& onglets)
     for (const auto& [nom, My] : onglets)
         t += b + nom + QStringLiteral("\r\n\r\n\r\nR\r\n") + a + CarreCRLF + a
              + QStringLiteral("100\r\n0\r\n") + My + QStringLiteral("\r\n100\r\n0.001\r\n") + b;
-    return QTextCodec::codecForName("Windows-1252")->fromUnicode(t);
+    return utf8 ? QByteArray("\xEF\xBB\xBF") + t.toUtf8()
+                : QTextCodec::codecForName("Windows-1252")->fromUnicode(t);
 }
 
 class ImagesCli : public ::testing::Test {
@@ -175,10 +176,17 @@ TEST_F(ImagesCli, ErreursDUsage)
             const TResultatCli r = LancerCli(debut + c.options);
             EXPECT_EQ(r.code, 2);
             EXPECT_TRUE(r.erreurs.contains(QString::fromUtf8(c.message))) << r.erreurs.toStdString();
-            // Rien n'est calculé ni écrit.
+            // Rien n'est calculé ni écrit, pas même le dossier.
             EXPECT_TRUE(r.sortie.isEmpty()) << r.sortie.toStdString();
-            EXPECT_TRUE(Fichiers(png).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(png));
         }
+    }
+    // Entrée introuvable : refusée sans laisser de dossier d'images vide.
+    for (const QStringList& args : {QStringList{"--coo", Chemin(QStringLiteral("absent.coo")), "--N", "1", "--png", png},
+                                    QStringList{Chemin(QStringLiteral("absent.KVR")), "--png", png}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(LancerCli(args).code, 2);
+        EXPECT_FALSE(QFileInfo::exists(png));
     }
     // --png sans valeur : le message le dit.
     const TResultatCli r = LancerCli({"--coo", coo, "--N", "100", "--png"});
@@ -224,6 +232,10 @@ TEST_F(ImagesCli, NomsSursEtUniques)
         {QStringLiteral("tab\tcr\x01"), QStringLiteral("tab_cr_.png")},
         {QStringLiteral("x:y*z?\"<>|"), QStringLiteral("x_y_z_____.png")},
         {QStringLiteral("CON"), QStringLiteral("_CON.png")},
+        {QStringLiteral("COM0"), QStringLiteral("_COM0.png")},
+        {QStringLiteral("lpt\u00B9"), QStringLiteral("_lpt\u00B9.png")},
+        {QStringLiteral("CONIN$"), QStringLiteral("_CONIN$.png")},
+
         {QStringLiteral("   "), QStringLiteral("calcul.png")},
         {QStringLiteral("Vent 45° é"), QStringLiteral("Vent 45° é.png")},
         {QStringLiteral("1.5 m"), QStringLiteral("1.5 m.png")},
@@ -245,6 +257,22 @@ TEST_F(ImagesCli, NomsSursEtUniques)
     // Rien hors du dossier choisi.
     EXPECT_EQ(Fichiers(FDossier.path()), (QStringList{QStringLiteral("a"), QStringLiteral("doc.KVR")}));
     EXPECT_EQ(Fichiers(Chemin(QStringLiteral("a"))), QStringList{QStringLiteral("b")});
+}
+
+// « é » en un caractère puis en e + accent combinant (possible dans un
+// document en UTF-8) : le même fichier sur certains systèmes, donc deux noms.
+TEST_F(ImagesCli, NomsEgauxApresNormalisationNeSEcrasentPas)
+{
+    const QString doc = Fichier(QStringLiteral("doc.KVR"),
+                                Document({{QStringLiteral("Pile \u00E9"), QStringLiteral("5")},
+                                          {QStringLiteral("Pile e\u0301"), QStringLiteral("5")}},
+                                         true));
+    const QString png = Chemin(QStringLiteral("png"));
+    const TResultatCli r = LancerCli({doc, "--png", png});
+    EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
+    QStringList ecrits = Fichiers(png);
+    ecrits.sort();
+    EXPECT_EQ(ecrits, (QStringList{QStringLiteral("Pile e\u0301 (2).png"), QStringLiteral("Pile \u00E9.png")}));
 }
 
 TEST_F(ImagesCli, LongNomCoupeSansDepasserLaLimiteDuSysteme)
