@@ -1,0 +1,129 @@
+#pragma once
+// Composant de réglages d'une fenêtre (« WR ») : un QObject enfant de sa
+// fenêtre, qui retient la place de la fenêtre et ses propres valeurs d'une
+// session à l'autre. Toutes les valeurs vivent dans le magasin du composant
+// de la fenêtre principale ; les autres composants y lisent et y écrivent.
+// Les messages et les questions passent par le port d'interaction.
+#include "settings/Associer.h"
+#include "settings/MagasinReg.h"
+#include "settings/ParamINI.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+
+class TWinReg : public QObject {
+    Q_OBJECT
+public:
+    // `owner` doit être une fenêtre (widget de premier niveau) ; sinon le
+    // message « WinReg : Owner <> TForm : » suivi de son nom est montré et
+    // le composant reste sans fenêtre.
+    explicit TWinReg(QObject* owner);
+    ~TWinReg() override;
+
+    // ------------------------------------------------------------ Propriétés
+    QString NomAppli;             // vide : nom de l'exécutable sans extension
+    QString CleFiche;             // clé de la fenêtre (son objectName)
+    QString CleConfig;            // « CONFIG_n », vide pour la configuration 0
+    int NumConfig = 0;
+    bool fichierINI = false;
+    QString PathINILecGenerique;
+    bool OuvrirReduit = false;
+    int PixelsPerInchDsgn = 96;
+    TAutoFile AutoFile1, AutoFile2, AutoFile3;
+    // Dossier des fichiers INI : celui de l'exécutable (les tests en donnent
+    // un autre).
+    QString DossierINI;
+    // Fenêtre faite au démarrage : ChargeReg et RangeReg la visitent. Vrai
+    // pour un composant créé avant le ChargeReg du détenteur, faux après
+    // (fenêtres faites à la demande, qui se chargent et se rangent seules).
+    bool FenetreDeDemarrage = true;
+
+    // ------------------------------------------------------------ Événements
+    std::function<void()> OnChargeReg;
+    std::function<void()> OnRangeReg;
+    std::function<void(int index, void* pdata)> OnMajFiche;
+
+    // ------------------------------------------------------------ État
+    bool LoadOK() const { return FLoadOK; }
+    bool InitAlign() const;
+    QWidget* Fenetre() const { return FFenetre; }
+    // Le détenteur du magasin (composant de la fenêtre principale).
+    TWinReg* mainWR() const;
+    TMagasinReg& Magasin();
+    // NomAppli, ou le nom de l'exécutable sans extension quand il est vide.
+    QString NomAppliEffectif() const;
+    // Le lieu des réglages de la configuration courante.
+    TLieuReglages Lieu() const;
+
+    // ------------------------------------------------------------ Valeurs
+    QString GetStr(const QString& NomValeur) const;
+    int GetLong(const QString& NomValeur, int defaut) const;
+    double GetDouble(const QString& NomValeur, double defaut) const;
+    void PutStr(const QString& NomValeur, const QString& DonneesValeur);
+    void PutLong(const QString& NomValeur, int DonneesValeur);
+    void PutDouble(const QString& NomValeur, double DonneesValeur);
+
+    // ------------------------------------------------------------ Chargement et sauvegarde
+    void ChargeReg(int numcfg);
+    // Rend faux quand l'écriture du magasin a échoué (erreur montrée) ; vrai
+    // aussi quand rien n'était à écrire (réglages jamais chargés).
+    bool RangeReg(int numcfg);
+    void ChargeFenReg(const QString& CleFicheForcee = QString());
+    void RangeFenReg();
+    void ChargeRegLocal(int numcfg);
+    bool RangeRegLocal(int numcfg);
+
+    // ------------------------------------------------------------ Divers
+    void Associer();
+    void MettreAJourFiches(int index, void* pdata);
+    void SetCleFiche(const QString& cle);
+
+    QString GetAsyncStr(const QString& NomValeur) const;
+    void PutAsyncStr(const QString& NomValeur, const QString& DonneesValeur);
+    bool ExisteCleAppli() const;
+    static QString GetGLBStr(const QString& NomValeur);
+    static void PutGLBStr(const QString& NomValeur, const QString& DonneesValeur);
+    static void UpdateGLB(bool verbose);
+
+    bool LoadINI(const QString& NF);
+    void SaveINI(const QString& NF);
+    QString GetINIStr(const QString& NomValeur) const;
+    void PutINIStr(const QString& NomValeur, const QString& DonneesValeur);
+
+    // ------------------------------------------------------------ Points d'accroche
+    // Touche Ctrl enfoncée au chargement (l'une ou l'autre : Qt ne les
+    // distingue pas). Rend le précédent ; vide rétablit le vrai test.
+    using TTestCtrl = std::function<bool()>;
+    static TTestCtrl InstallerTestCtrl(TTestCtrl test);
+    // Fenêtre principale : par défaut celle du premier composant encore en
+    // vie. nullptr rétablit ce choix.
+    static void DefinirFenetrePrincipale(QWidget* fenetre);
+    static QWidget* FenetrePrincipale();
+
+private:
+    QPointer<QWidget> FFenetre;
+    QPointer<TWinReg> FMainWR;
+    TMagasinReg FMagasin;
+    TParamINI FPrmIni;
+    bool FLoadOK = false;
+    bool FInitAlign = false;
+    bool FDetenteur = false;  // a fait le ChargeReg : détient le magasin
+
+    TWinReg* Detenteur();
+    void ChargerLeRegistre();
+    void RangerLeRegistre();
+    // Chargement et sauvegarde d'une fenêtre qui laissent passer les erreurs.
+    void ChargerFenetre(const QString& CleFicheForcee);
+    void RangerFenetre();
+    // Le détenteur écrit tout le magasin, s'il a été chargé ; une erreur est
+    // montrée et rend faux.
+    bool EcrireMagasin();
+    void FixerConfig(int numcfg);
+    QString NomFenetre() const;
+    QList<TWinReg*> ComposantsDeDemarrage() const;
+};
