@@ -477,7 +477,7 @@ bool TWinReg::RangeRegLocal(int numcfg)
 void TWinReg::Associer()
 {
     TAutoFile* types[] = {&AutoFile1, &AutoFile2, &AutoFile3};
-    ::Associer(types, 3);
+    ::Associer(types, 3, NomAppliEffectif());
 }
 
 void TWinReg::MettreAJourFiches(int index, void* pdata)
