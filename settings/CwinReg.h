@@ -61,6 +61,10 @@ public:
     TLieuReglages Lieu() const;
 
     // ------------------------------------------------------------ Valeurs
+    // Valeurs de la fenêtre (clé CleFiche) dans le magasin, en mémoire
+    // seulement jusqu'à la prochaine sauvegarde. Un texte qui n'est pas un
+    // nombre se lit comme le défaut ; PutDouble d'un réel non fini lève
+    // EErrArithmetique.
     QString GetStr(const QString& NomValeur) const;
     int GetLong(const QString& NomValeur, int defaut) const;
     double GetDouble(const QString& NomValeur, double defaut) const;
@@ -69,20 +73,37 @@ public:
     void PutDouble(const QString& NomValeur, double DonneesValeur);
 
     // ------------------------------------------------------------ Chargement et sauvegarde
+    // Au démarrage, sur le composant de la fenêtre principale : lit tout le
+    // magasin de la configuration `numcfg` puis charge chaque fenêtre faite
+    // au démarrage, dans l'ordre de création. Les erreurs sont montrées.
     void ChargeReg(int numcfg);
-    // Rend faux quand l'écriture du magasin a échoué (erreur montrée) ; vrai
-    // aussi quand rien n'était à écrire (réglages jamais chargés).
+    // À la fin : range chaque fenêtre faite au démarrage puis écrit tout le
+    // magasin ; `numcfg` négatif garde la configuration. Rien avant un
+    // chargement réussi. Rend faux quand l'écriture a échoué (erreur
+    // montrée), vrai sinon, même quand il n'y avait rien à écrire.
     bool RangeReg(int numcfg);
+    // Une fenêtre seule, entre le magasin et la fenêtre ; les erreurs sont
+    // tues.
     void ChargeFenReg(const QString& CleFicheForcee = QString());
     void RangeFenReg();
+    // Une fenêtre faite à la demande : chargement depuis le magasin ;
+    // rangement puis écriture de tout le magasin (seulement s'il a été
+    // chargé en entier), même valeur rendue que RangeReg.
     void ChargeRegLocal(int numcfg);
     bool RangeRegLocal(int numcfg);
 
     // ------------------------------------------------------------ Divers
+    // Enregistre AutoFile1 à 3 auprès du bureau (settings/Associer.h).
     void Associer();
+    // OnMajFiche du premier composant de chaque fenêtre ; l'erreur d'une
+    // fenêtre est montrée (« nom : message ») et la suivante est appelée.
     void MettreAJourFiches(int index, void* pdata);
+    // Clé de la fenêtre sans espaces, ou son nom quand elle est vide.
     void SetCleFiche(const QString& cle);
 
+    // Accès directs à la clé d'application, hors du magasin ; PutAsyncStr
+    // écrit aussitôt (EErrEntreeSortie en cas d'échec) et met à jour la
+    // valeur propre du magasin qui en venait.
     QString GetAsyncStr(const QString& NomValeur) const;
     void PutAsyncStr(const QString& NomValeur, const QString& DonneesValeur);
     bool ExisteCleAppli() const;

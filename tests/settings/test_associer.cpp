@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,13 @@ TEST(Associer, PremierAppelEcritTypeEtEntreeSansToucherAuxAutres)
     EXPECT_EQ(EnvReglages::LireOctets(autreBureau), octetsBureau);
     // Aucun autre fichier d'entrée de bureau.
     EXPECT_EQ(QDir(env.Donnees() + QStringLiteral("/applications")).entryList(QDir::Files).size(), 2);
+    // Quand l'outil du bureau est là, il a lu notre paquet et connaît le type.
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        EXPECT_TRUE(QFileInfo::exists(env.Donnees()
+                                      + QStringLiteral("/mime/application/x-kvr_auto_file.xml")));
+        const QByteArray globs = EnvReglages::LireOctets(env.Donnees() + QStringLiteral("/mime/globs2"));
+        EXPECT_TRUE(globs.contains(":application/x-kvr_auto_file:*.kvr")) << globs.toStdString();
+    }
 }
 
 TEST(Associer, SansMimeAppsLeGroupeEstCree)
