@@ -56,7 +56,9 @@ QString TInteractionSansEcran::NomFichierOuvrir(const QString&, const QString&, 
     return {};
 }
 
-QString TInteractionSansEcran::NomFichierEnregistrer(const QString&, const QString&, const QString&)
+QString TInteractionSansEcran::NomFichierEnregistrer(const QString&, const QString&,
+                                                     const QString&, const QString&,
+                                                     const QString&, int&)
 {
     return {};
 }
@@ -126,15 +128,27 @@ bool TInteractionScriptee::SaisirTexte(const QString& titre, const QString& invi
     return ProchaineSaisie(QStringLiteral("saisie"), titre + QStringLiteral(" / ") + invite, valeur);
 }
 
-QString TInteractionScriptee::NomFichierOuvrir(const QString& titre, const QString&, const QString&)
+QString TInteractionScriptee::NomFichierOuvrir(const QString& titre, const QString& dossier,
+                                               const QString& filtre)
 {
+    Dialogues << TDialogueFichier{QStringLiteral("ouvrir"), titre, dossier, QString(), filtre,
+                                  QString(), 0};
     QString nom;
     return ProchaineSaisie(QStringLiteral("ouvrir"), titre, nom) ? nom : QString();
 }
 
-QString TInteractionScriptee::NomFichierEnregistrer(const QString& titre, const QString&,
-                                                    const QString&)
+QString TInteractionScriptee::NomFichierEnregistrer(const QString& titre, const QString& dossier,
+                                                    const QString& nomPropose,
+                                                    const QString& filtre,
+                                                    const QString& extensionDefaut,
+                                                    int& indexFiltre)
 {
+    Dialogues << TDialogueFichier{QStringLiteral("enregistrer"), titre, dossier, nomPropose,
+                                  filtre, extensionDefaut, indexFiltre};
     QString nom;
-    return ProchaineSaisie(QStringLiteral("enregistrer"), titre, nom) ? nom : QString();
+    if (!ProchaineSaisie(QStringLiteral("enregistrer"), titre, nom))
+        return {};
+    if (!IndexFiltres.isEmpty())
+        indexFiltre = IndexFiltres.takeFirst();
+    return nom;
 }

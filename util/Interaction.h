@@ -25,8 +25,17 @@ public:
     // renonce.
     virtual QString NomFichierOuvrir(const QString& titre, const QString& dossier,
                                      const QString& filtre) = 0;
-    virtual QString NomFichierEnregistrer(const QString& titre, const QString& nomPropose,
-                                          const QString& filtre) = 0;
+    // Le dialogue d'enregistrement part du dossier donné avec le nom proposé
+    // et l'extension par défaut (sans point). `indexFiltre` (compté à partir
+    // de 1) donne l'entrée du filtre montrée d'abord et reçoit celle que
+    // l'utilisateur a choisie : le nom final en prend l'extension. Le
+    // dialogue ne demande rien quand le fichier existe (l'appelant pose sa
+    // propre question), refuse un fichier en lecture seule et reconnaît les
+    // motifs du filtre sans distinction de casse (*.KVR trouve mur.kvr).
+    virtual QString NomFichierEnregistrer(const QString& titre, const QString& dossier,
+                                          const QString& nomPropose, const QString& filtre,
+                                          const QString& extensionDefaut, int& indexFiltre)
+        = 0;
 };
 
 // L'implémentation en service (jamais nulle).
@@ -45,8 +54,20 @@ public:
     bool SaisirTexte(const QString& titre, const QString& invite, QString& valeur) override;
     QString NomFichierOuvrir(const QString& titre, const QString& dossier,
                              const QString& filtre) override;
-    QString NomFichierEnregistrer(const QString& titre, const QString& nomPropose,
-                                  const QString& filtre) override;
+    QString NomFichierEnregistrer(const QString& titre, const QString& dossier,
+                                  const QString& nomPropose, const QString& filtre,
+                                  const QString& extensionDefaut, int& indexFiltre) override;
+};
+
+// Ce qu'un dialogue de fichier a reçu, tel que le note TInteractionScriptee.
+struct TDialogueFichier {
+    QString nature;  // « ouvrir » ou « enregistrer »
+    QString titre;
+    QString dossier;
+    QString nomPropose;
+    QString filtre;
+    QString extensionDefaut;
+    int indexFiltre = 0;  // entrée proposée (enregistrement)
 };
 
 // Implémentation des tests : note chaque échange dans `Journal` (« message:
@@ -62,6 +83,9 @@ public:
     QStringList Imprevus;
     QList<TReponse> Reponses;      // questions Oui/Non et Oui/Non/Annuler
     QStringList Saisies;           // saisies de texte et noms de fichiers ; "\x1B" = renoncer
+    QList<int> IndexFiltres;       // entrées de filtre choisies à l'enregistrement ; à défaut,
+                                   // celle proposée
+    QList<TDialogueFichier> Dialogues;  // chaque dialogue de fichier, dans l'ordre
 
     QStringList Messages() const;  // textes des seuls messages, dans l'ordre
 
@@ -71,8 +95,9 @@ public:
     bool SaisirTexte(const QString& titre, const QString& invite, QString& valeur) override;
     QString NomFichierOuvrir(const QString& titre, const QString& dossier,
                              const QString& filtre) override;
-    QString NomFichierEnregistrer(const QString& titre, const QString& nomPropose,
-                                  const QString& filtre) override;
+    QString NomFichierEnregistrer(const QString& titre, const QString& dossier,
+                                  const QString& nomPropose, const QString& filtre,
+                                  const QString& extensionDefaut, int& indexFiltre) override;
 
 private:
     TInteraction* FPrecedente;
