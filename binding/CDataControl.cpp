@@ -775,6 +775,10 @@ void TDataControl::ExecuterLecture(int UR, const QString& second, QString reste,
         for (TdcBaseRelais* r : tous) {
             if (r->BRDataControl == this && Identite(r) == id && !listes.contains(r)) {
                 r->BRZS = valeurs;
+                // Les valeurs d'avant d'une lecture faite juste avant (sans
+                // affichage entre deux) ne doivent pas passer dans
+                // l'enregistrement inverse.
+                r->BRValPrec.clear();
                 listes.append(r);
                 break;
             }
