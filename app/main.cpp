@@ -1,0 +1,58 @@
+// Le programme de bureau : la fenêtre de base, la fenêtre de calcul, le
+// démarrage, puis la boucle d'événements jusqu'à la fermeture.
+#include "settings/CwinReg.h"
+#include "ui/UBaseM2.h"
+#include "ui/UPlateformeQt.h"
+#include "ui/Ukalvora.h"
+#include "util/Interaction.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// Boîte d'erreur générale : aucune exception ne traverse la boucle
+// d'événements de Qt.
+class TApplicationKalvora : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* objet, QEvent* evenement) override
+    {
+        try {
+            return QApplication::notify(objet, evenement);
+        } catch (const std::exception& e) {
+            Interaction().Message(QString::fromUtf8(e.what()));
+        } catch (...) {
+            Interaction().Message(QStringLiteral("erreur inattendue"));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplicationKalvora app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kalvora"));
+    QApplication::setApplicationVersion(QStringLiteral(KALVORA_VERSION));
+    ChargerTraductionQt();
+
+    TFBaseM2 base;
+    TWinReg::DefinirFenetrePrincipale(&base);
+    InstallerPlateformeQt(&base);
+    auto* calcul = new TFKalvora;
+    int code = 0;
+    try {
+        base.DebutAppli(calcul);
+        base.show();
+        code = app.exec();
+    } catch (const std::exception& e) {
+        Interaction().Message(QString::fromUtf8(e.what()));
+        code = 1;
+    }
+    InstallerInteraction(nullptr);
+    return code;
+}

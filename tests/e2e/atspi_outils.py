@@ -1,0 +1,132 @@
+"""Outils des essais de bout en bout : trouver un contrôle du vrai programme
+par son nom accessible (AT-SPI), le viser avec la vraie souris et le clavier
+(xdotool), prendre des captures d'écran."""
+import os
+import subprocess
+import time
+
+import pyatspi
+
+
+class EchecEssai(Exception):
+    pass
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def taper(texte, delai=30):
+    xdo("type", "--delay", delai, texte)
+
+
+def touche(*touches):
+    for t in touches:
+        xdo("key", "--delay", 60, t)
+        time.sleep(0.15)
+
+
+def capture(chemin):
+    subprocess.run(["import", "-window", "root", chemin], check=True)
+    return chemin
+
+
+def attendre(condition, delai=15.0, message="délai dépassé"):
+    fin = time.time() + delai
+    while time.time() < fin:
+        try:
+            r = condition()
+            if r:
+                return r
+        except Exception:  # l'arbre change pendant qu'on le parcourt
+            pass
+        time.sleep(0.2)
+    raise EchecEssai(message)
+
+
+def application(nom="kalvora", delai=20.0):
+    def chercher():
+        bureau = pyatspi.Registry.getDesktop(0)
+        for i in range(bureau.childCount):
+            app = bureau.getChildAtIndex(i)
+            if app is not None and app.name and app.name.lower().startswith(nom):
+                return app
+        return None
+    return attendre(chercher, delai, "application %s introuvable par AT-SPI" % nom)
+
+
+def parcourir(racine, profondeur=0):
+    if racine is None or profondeur > 60:
+        return
+    yield racine
+    try:
+        n = racine.childCount
+    except Exception:
+        return
+    for i in range(n):
+        try:
+            enfant = racine.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from parcourir(enfant, profondeur + 1)
+
+
+def trouver(app, nom, role=None, visible=True, delai=10.0):
+    def chercher():
+        for acc in parcourir(app):
+            try:
+                if acc.name != nom:
+                    continue
+                if role and acc.getRoleName() != role:
+                    continue
+                if visible and not acc.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                return acc
+            except Exception:
+                continue
+        return None
+    return attendre(chercher, delai, "contrôle « %s » (%s) introuvable" % (nom, role))
+
+
+def centre(acc):
+    ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return ext.x + ext.width // 2, ext.y + ext.height // 2
+
+
+def cliquer(acc, bouton=1, modificateur=None):
+    x, y = centre(acc)
+    xdo("mousemove", "--sync", x, y)
+    time.sleep(0.1)
+    if modificateur:
+        xdo("keydown", modificateur)
+    xdo("click", bouton)
+    if modificateur:
+        xdo("keyup", modificateur)
+    time.sleep(0.3)
+
+
+def texte(acc):
+    try:
+        t = acc.queryText()
+        return t.getText(0, t.characterCount)
+    except Exception:
+        return acc.name
+
+
+def fenetre(titre_regex, delai=20):
+    sortie = subprocess.run(["xdotool", "search", "--sync", "--name", titre_regex],
+                            capture_output=True, text=True, timeout=delai)
+    ids = sortie.stdout.split()
+    if not ids:
+        raise EchecEssai("fenêtre %s introuvable" % titre_regex)
+    return ids[-1]
+
+
+def activer(id_fenetre):
+    xdo("windowactivate", "--sync", id_fenetre)
+    time.sleep(0.3)
+
+
+def titre_fenetre(id_fenetre):
+    return subprocess.run(["xdotool", "getwindowname", id_fenetre],
+                          capture_output=True, text=True).stdout.strip()

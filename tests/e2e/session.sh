@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Lance une commande dans une session de bureau virtuelle : serveur X (Xvfb),
+# gestionnaire de fenêtres (openbox, sans lui une boîte ouverte n'a pas le
+# clavier), bus d'accessibilité (AT-SPI), dossiers personnels temporaires,
+# locale française. Usage : session.sh COMMANDE [ARGUMENTS…]
+# À lancer sous « dbus-run-session -- » (un bus de session privé par essai).
+set -euo pipefail
+
+for n in $(seq 90 130); do
+  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+    AFFICHAGE=":${n}"
+    break
+  fi
+done
+: "${AFFICHAGE:?aucun affichage libre}"
+
+Xvfb "$AFFICHAGE" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+PID_X=$!
+PIDS=("$PID_X")
+arreter() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap arreter EXIT
+export DISPLAY="$AFFICHAGE"
+for _ in $(seq 1 50); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+openbox --sm-disable >/dev/null 2>&1 &
+PIDS+=($!)
+if [ -x /usr/libexec/at-spi-bus-launcher ]; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  PIDS+=($!)
+fi
+sleep 1
+
+MAISON="$(mktemp -d)"
+export HOME="$MAISON/home" XDG_CONFIG_HOME="$MAISON/config" XDG_DATA_HOME="$MAISON/data"
+export XDG_RUNTIME_DIR="$MAISON/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8
+"$@"

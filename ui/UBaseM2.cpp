@@ -1,0 +1,973 @@
+#include "ui/UBaseM2.h"
+
+#include "binding/CDataControl.h"
+#include "binding/CTabControl.h"
+#include "calc/UinterfaceAppli.h"
+#include "docs/CDocFich.h"
+#include "docs/MenusDocFich.h"
+#include "docs/ReglagesDocFich.h"
+#include "files/Uglob2.h"
+#include "settings/CwinReg.h"
+#include "ui/Ukalvora.h"
+#include "util/Erreurs.h"
+#include "util/Interaction.h"
+#include "util/StringUtils.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+TCalcul* CalculDe(void* objet)
+{
+    return dynamic_cast<TCalcul*>(static_cast<TObjTab*>(objet));
+}
+
+QAction* NouvelleAction(QObject* parent, const QString& nom, const QString& texte,
+                        const QString& aide = QString())
+{
+    auto* a = new QAction(texte, parent);
+    a->setObjectName(nom);
+    if (!aide.isEmpty()) {
+        a->setToolTip(aide);
+        a->setStatusTip(aide);
+    }
+    return a;
+}
+
+// Premier caractère d'un texte que la page de code des fichiers ne sait pas
+// écrire ; -1 quand tout s'écrit.
+int PremierCaractereNonEncodable(const QString& texte)
+{
+    if (EncodableEnAnsi(texte))
+        return -1;
+    for (int i = 0; i < texte.size(); ++i) {
+        const int n = texte[i].isHighSurrogate() && i + 1 < texte.size() ? 2 : 1;
+        if (!EncodableEnAnsi(texte.mid(i, n)))
+            return i;
+        i += n - 1;
+    }
+    return -1;
+}
+
+QString NomCaractere(const QString& texte, int i)
+{
+    const char32_t code = texte[i].isHighSurrogate() && i + 1 < texte.size()
+                              ? QChar::surrogateToUcs4(texte[i], texte[i + 1])
+                              : texte[i].unicode();
+    const QString hexa = QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return QStringLiteral("« ") + QString::fromUcs4(&code, 1) + QStringLiteral(" » (") + hexa
+               + QLatin1Char(')');
+    return hexa;
+}
+
+} // namespace
+
+QString SansEsperluette(const QString& texte)
+{
+    QString r;
+    for (int i = 0; i < texte.size(); ++i) {
+        if (texte[i] == QLatin1Char('&')) {
+            if (i + 1 < texte.size() && texte[i + 1] == QLatin1Char('&'))
+                r += QLatin1Char('&'), ++i;
+            continue;
+        }
+        r += texte[i];
+    }
+    return r;
+}
+
+TFBaseM2::TFBaseM2(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FBaseM2"));
+    setAccessibleName(QStringLiteral("Kalvora"));
+    setWindowTitle(QStringLiteral("Kalvora"));
+    Construire();
+}
+
+TFBaseM2::~TFBaseM2()
+{
+    // Le contrôleur, les onglets et la fenêtre de calcul ne doivent plus voir
+    // le document quand ils disparaissent.
+    if (FKalvora)
+        FKalvora->Oublier();
+    if (TC)
+        TC->ClearObjects();
+    FDoc.reset();
+}
+
+void TFBaseM2::Commande(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Interaction().Message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFBaseM2::Construire()
+{
+    WR = new TWinReg(this);
+    WR->OnChargeReg = [this] { WRChargeReg(); };
+    WR->OnRangeReg = [this] { WRRangeReg(); };
+
+    DF = new TDocFich(this);
+    DF->setObjectName(QStringLiteral("DF"));
+    DF->AutoOuvrirRecent = false;
+    DF->MaxHisto = 0;
+    DF->SetDelaiSvgAuto(10);
+    DF->NomHisto = QStringLiteral("HistoFichiers");
+    DF->CompWinReg = new TReglagesWinReg(DF, WR);
+    DF->VerrouillerAcces = vfNomUtil;
+    DF->InstanceUnique = false;
+    DF->TransfererParam = false;
+    DF->EnregistrerNouveau = false;
+    DF->OnInit = [this] { DFInit(); };
+    DF->OnNouveau = [this](const QString& PM, QString& PF, TCtrlFic* HF, TDoUndo*& DU, bool& ok) {
+        DFNouveau(PM, PF, HF, DU, ok);
+    };
+    DF->OnLire = [this](const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, bool& ok, bool& modif) {
+        DFLire(PF, HF, mode, DU, ok, modif);
+    };
+    DF->OnEcrire = [this](const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, bool& ok, bool& modif) {
+        DFEcrire(PF, HF, mode, DU, ok, modif);
+    };
+    DF->OnDebutAppli = [this] { DFDebutAppli(); };
+    DF->OnMaj = [this] { DFMaj(); };
+
+    // Actions des documents
+    AcFichNv = NouvelleAction(this, QStringLiteral("AcFichNv"), QStringLiteral("&Nouveau"),
+                              QStringLiteral("nouvel éditeur"));
+    AcFichNv->setShortcut(QKeySequence::New);
+    AcFichOuv = NouvelleAction(this, QStringLiteral("AcFichOuv"), QStringLiteral("&Ouvrir..."),
+                               QStringLiteral("ouvrir un fichier"));
+    AcFichOuv->setShortcut(QKeySequence::Open);
+    AcFichEnr = NouvelleAction(this, QStringLiteral("AcFichEnr"), QStringLiteral("&Enregistrer"),
+                               QStringLiteral("enregistrer"));
+    AcFichEnr->setShortcut(QKeySequence::Save);
+    AcFichEnrSous = NouvelleAction(this, QStringLiteral("AcFichEnrSous"),
+                                   QStringLiteral("enregistrer &Sous..."));
+    AcFichEnrSous->setEnabled(false);
+    AcFichFerm = NouvelleAction(this, QStringLiteral("AcFichFerm"), QStringLiteral("&Fermer"),
+                                QStringLiteral("fermer la fenêtre"));
+    for (QAction* a : {AcFichNv, AcFichOuv, AcFichEnr, AcFichEnrSous, AcFichFerm})
+        addAction(a);
+    connect(AcFichNv, &QAction::triggered, this, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->Nouveau();
+        });
+    });
+    connect(AcFichOuv, &QAction::triggered, this, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->Ouvrir();
+        });
+    });
+    connect(AcFichEnr, &QAction::triggered, this, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->Enregistrer();
+        });
+    });
+    connect(AcFichEnrSous, &QAction::triggered, this, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->EnregistrerSous();
+        });
+    });
+    connect(AcFichFerm, &QAction::triggered, this, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->Fermer(true);
+        });
+    });
+
+    // Barre d'outils : commandes des documents puis le contrôleur de données
+    TBrEdit = new QToolBar(QStringLiteral("Edition"), this);
+    TBrEdit->setObjectName(QStringLiteral("TBrEdit"));
+    TBrEdit->setAccessibleName(QStringLiteral("Barre d'outils"));
+    TBrEdit->setMovable(false);
+    TBrEdit->setFloatable(false);
+    TBrEdit->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TBrEdit->setIconSize(QSize(16, 16));
+    for (QAction* a : {AcFichNv, AcFichOuv, AcFichEnr, AcFichFerm})
+        TBrEdit->addAction(a);
+    for (QAction* a : {AcFichNv, AcFichOuv, AcFichEnr, AcFichFerm}) {
+        if (QWidget* w = TBrEdit->widgetForAction(a)) {
+            w->setObjectName(QStringLiteral("Bt") + a->objectName().mid(2));
+            w->setAccessibleName(SansEsperluette(a->text()));
+            w->setMinimumHeight(25);
+        }
+    }
+    TBrEdit->addSeparator();
+    DC = new TDataControl(TBrEdit);
+    DC->setObjectName(QStringLiteral("DC"));
+    DC->setAccessibleName(QStringLiteral("Annuler et rétablir"));
+    DC->SetDC_listes(true);
+    DC->SetBtEnreg(TBrEdit->widgetForAction(AcFichEnr));
+    DC->OnAfficher = [this](void* Pdata) { DCAfficher(Pdata); };
+    DC->OnLireFiche = [this](void* Pdata) { DCLireFiche(Pdata); };
+    DC->OnDataChanged = [this](QObject*) { DCDataChanged(); };
+    DC->setFixedSize(86, 25);
+    TBrEdit->addWidget(DC);
+    addToolBar(Qt::TopToolBarArea, TBrEdit);
+
+    // Onglets et pages
+    PnTC = new QWidget(this);
+    PnTC->setObjectName(QStringLiteral("PnTC"));
+    auto* lTC = new QVBoxLayout(PnTC);
+    lTC->setContentsMargins(0, 0, 0, 0);
+    lTC->setSpacing(0);
+    ConstruireOnglets();
+    lTC->addWidget(TC);
+
+    PnPgs = new QStackedWidget(PnTC);
+    PnPgs->setObjectName(QStringLiteral("PnPgs"));
+    PnVide = new QWidget(PnPgs);
+    PnVide->setObjectName(QStringLiteral("PnVide"));
+    PnPG = new QGroupBox(QStringLiteral("Mémo"), PnPgs);
+    PnPG->setObjectName(QStringLiteral("PnPG"));
+    PnPG->setAccessibleName(QStringLiteral("Mémo"));
+    auto* lPG = new QVBoxLayout(PnPG);
+    MemoFich = new TdcMemo(PnPG);
+    MemoFich->setObjectName(QStringLiteral("MemoFich"));
+    MemoFich->setAccessibleName(QStringLiteral("Mémo du fichier"));
+    MemoFich->SetDataControl(DC);
+    MemoFich->SetURtext(QStringLiteral("mémo du fichier"));
+    MemoFich->SetRefuserSaisieMult(true);
+    lPG->addWidget(MemoFich);
+    PnData = new QWidget(PnPgs);
+    PnData->setObjectName(QStringLiteral("PnData"));
+    PnData->setAccessibleName(QStringLiteral("Page de calcul"));
+    auto* lData = new QVBoxLayout(PnData);
+    lData->setContentsMargins(0, 0, 0, 0);
+    PnPgs->addWidget(PnVide);
+    PnPgs->addWidget(PnPG);
+    PnPgs->addWidget(PnData);
+    PnPgs->setCurrentWidget(PnVide);
+    lTC->addWidget(PnPgs, 1);
+    setCentralWidget(PnTC);
+
+    ConstruireMenus();
+    qApp->installEventFilter(this);
+    statusBar()->setObjectName(QStringLiteral("BarreEtat"));
+    MajCommandes();
+    AfficherTitre();
+}
+
+void TFBaseM2::ConstruireOnglets()
+{
+    TC = new TdcTabControl(PnTC);
+    TC->setObjectName(QStringLiteral("TC"));
+    TC->setAccessibleName(QStringLiteral("Onglets des calculs"));
+    TC->SetTabsHeight(20);
+    TC->SetMargeHaute(2);
+    TC->SetTabsBoutons(true);
+    TC->SetDataControl(DC);
+    TC->setEnabled(false);
+    TC->OndcGetNouvelObjet = [](QObject*, std::unique_ptr<TObjTab>& ot) { ot = std::make_unique<TCalcul>(); };
+    TC->OnSelectTab = [this](QObject*, int ix, bool& CanSelect) { TCSelectTab(ix, CanSelect); };
+    TC->OnChange = [this](QObject*) { Commande([this] { TCChange(); }); };
+    TC->OnChangeSel = [this](QObject*) { Commande([this] { TCChangeSel(); }); };
+    TC->OnDrawTab = [this](QObject*, int ix, QPainter& Cv, bool&) {
+        if (ix <= 0)
+            return;
+        const TCalcul* C = CalculDe(TC->GetObjet(ix));
+        if (!C)
+            return;
+        QColor couleur = Qt::black;
+        if (C->EtatCalcul() < 0)
+            couleur = Qt::red;
+        else if (C->EtatCalcul() > 0)
+            couleur = QColor(0, 128, 0);
+        Cv.setPen(couleur);
+    };
+
+    PPmTab = new QMenu(this);
+    PPmTab->setObjectName(QStringLiteral("PPmTab"));
+    PPmTab->setAccessibleName(QStringLiteral("Menu des onglets"));
+    struct Elt {
+        QAction** action;
+        const char* nom;
+        const char* texte;
+    };
+    const Elt elements[] = {
+        {&MiCouper, "MiCouper", "Couper"},
+        {&MiCopier, "MiCopier", "Copier"},
+        {&MiCollerAvant, "MiCollerAvant", "Coller avant"},
+        {&MiCollerEnFin, "MiCollerEnFin", "Coller en fin"},
+        {&MiDupliquerEnFin, "MiDupliquerEnFin", "Dupliquer en fin"},
+        {nullptr, nullptr, nullptr},
+        {&MiSupprimer, "MiSupprimer", "Supprimer"},
+        {&MiAjouter, "MiAjouter", "Ajouter"},
+        {&MiInserer, "MiInserer", "Insérer"},
+        {&MiRenommer, "MiRenommer", "Renommer"},
+        {nullptr, nullptr, nullptr},
+        {&MiOngletDefaut, "MiOngletDefaut", "Enregistrer l'onglet comme défaut"},
+    };
+    for (const Elt& e : elements) {
+        if (!e.action) {
+            PPmTab->addSeparator();
+            continue;
+        }
+        QAction* a = NouvelleAction(PPmTab, QString::fromLatin1(e.nom), QString::fromUtf8(e.texte));
+        PPmTab->addAction(a);
+        *e.action = a;
+        connect(a, &QAction::triggered, this, [this, a] { Commande([this, a] { CommandeOnglets(a); }); });
+    }
+    TC->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TC, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Commande([this] { PPmTabPopup(); });
+        PPmTab->exec(TC->mapToGlobal(pos));
+    });
+}
+
+void TFBaseM2::ConstruireMenus()
+{
+    QMenuBar* barre = menuBar();
+    barre->setObjectName(QStringLiteral("MainMenu"));
+    barre->setAccessibleName(QStringLiteral("Menu principal"));
+
+    QMenu* fichiers = barre->addMenu(QStringLiteral("&Fichiers"));
+    fichiers->setObjectName(QStringLiteral("MiFichiers"));
+    fichiers->addAction(AcFichNv);
+    QMenu* recents = fichiers->addMenu(QStringLiteral("&Récents"));
+    recents->setObjectName(QStringLiteral("MnRecents"));
+    MiRecents = recents->menuAction();
+    MiRecents->setObjectName(QStringLiteral("MiRecents"));
+    fichiers->addAction(AcFichOuv);
+    fichiers->addAction(AcFichEnr);
+    fichiers->addAction(AcFichEnrSous);
+    fichiers->addAction(AcFichFerm);
+    fichiers->addSeparator();
+    MiQuitter = NouvelleAction(this, QStringLiteral("MiQuitter"), QStringLiteral("&Quitter"),
+                               QStringLiteral("Quitter l'application"));
+    MiQuitter->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(MiQuitter, &QAction::triggered, this, &QWidget::close);
+    fichiers->addAction(MiQuitter);
+    fichiers->addSeparator();
+    MiProprietes = NouvelleAction(this, QStringLiteral("MiProprietes"), QStringLiteral("Propriétés ..."));
+    connect(MiProprietes, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (FDoc && OuvrirProprietes)
+                OuvrirProprietes();
+        });
+    });
+    fichiers->addAction(MiProprietes);
+
+    QMenu* edition = barre->addMenu(QStringLiteral("&Edition"));
+    edition->setObjectName(QStringLiteral("MiEdition"));
+    MiDefaire = NouvelleAction(this, QStringLiteral("MiDefaire"), QStringLiteral("&Défaire"));
+    MiDefaire->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    MiDefaire->setEnabled(false);
+    MiRefaire = NouvelleAction(this, QStringLiteral("MiRefaire"), QStringLiteral("&Refaire"));
+    MiRefaire->setEnabled(false);
+    edition->addAction(MiDefaire);
+    edition->addAction(MiRefaire);
+
+    MiCalcul = NouvelleAction(this, QStringLiteral("MiCalcul"), QStringLiteral("&Calcul"));
+    connect(MiCalcul, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (FDoc) {
+                DC->TerminerSaisie();
+                MajListeCalculs();
+                FDoc->CalculerTout();
+            }
+            DC->Afficher();
+        });
+    });
+    barre->addAction(MiCalcul);
+
+    QMenu* voir = barre->addMenu(QStringLiteral("&Voir"));
+    voir->setObjectName(QStringLiteral("MiVoir"));
+    MiOptions = NouvelleAction(this, QStringLiteral("MiOptions"), QStringLiteral("&Options..."),
+                               QStringLiteral("paramétrages du logiciel"));
+    connect(MiOptions, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (OuvrirOptions)
+                OuvrirOptions();
+        });
+    });
+    voir->addAction(MiOptions);
+
+    MiLangue = NouvelleAction(this, QStringLiteral("MiLangue"), QStringLiteral("Langue"));
+    connect(MiLangue, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (ChoisirLangue)
+                ChoisirLangue();
+        });
+    });
+    barre->addAction(MiLangue);
+
+    QMenu* aide = barre->addMenu(QStringLiteral("&Aide"));
+    aide->setObjectName(QStringLiteral("MiAide"));
+    MiIndexAide = NouvelleAction(this, QStringLiteral("MiIndexAide"), QStringLiteral("&Index de l'aide"));
+    connect(MiIndexAide, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (OuvrirIndexAide)
+                OuvrirIndexAide();
+        });
+    });
+    aide->addAction(MiIndexAide);
+    MnAidePerso = aide->addMenu(QStringLiteral("Aide personnalisée"));
+    MnAidePerso->setObjectName(QStringLiteral("MnAidePerso"));
+    MiAidePerso = MnAidePerso->menuAction();
+    MiAidePerso->setObjectName(QStringLiteral("MiAidePerso"));
+    aide->addSeparator();
+    MiAPropos = NouvelleAction(this, QStringLiteral("MiAPropos"), QStringLiteral("&A propos..."));
+    connect(MiAPropos, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (MontrerRevision)
+                MontrerRevision();
+        });
+    });
+    aide->addAction(MiAPropos);
+
+    // Noms accessibles : le libellé sans « & ».
+    const QList<QAction*> actions = findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (!a->text().isEmpty() && a->whatsThis().isEmpty())
+            a->setWhatsThis(a->toolTip());
+    for (QMenu* m : findChildren<QMenu*>())
+        if (m->accessibleName().isEmpty())
+            m->setAccessibleName(SansEsperluette(m->title()));
+
+    MenuRecents = new TMenuRecents(DF, recents);
+    MenuNouveau = new TMenuNouveau(DF, AcFichNv, [this] {
+        Commande([this] {
+            DC->TerminerSaisie();
+            DF->Nouveau();
+        });
+    });
+}
+
+// ---------------------------------------------------------------- Démarrage
+
+void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
+{
+    FKalvora = fenetreCalcul;
+    // 1
+    setWindowTitle(QStringLiteral("Kalvora"));
+    WR->NomAppli = QStringLiteral("Kalvora");
+    // 2
+    DF->ExtensionFichiers = QStringLiteral("KVR");
+    DF->SetExtBak(QStringLiteral("+bak"));
+    DF->FiltreFichiers = QStringLiteral("fichiers KVR (*.KVR)|*.KVR|tous fichiers (*.*)|*.*");
+    DF->FormatNouveau = QStringLiteral("CAL%2.2d");
+    DF->NomFicAide = QStringLiteral("kalvora.chm");
+    // 3
+    TC->SetMultiSelect(true);
+    // 4 : la première association n'est ni testée ni faite d'office.
+    WR->AutoFile1._1ext = QStringLiteral("KVR");
+    WR->AutoFile1._2titre = QStringLiteral("fichier Kalvora");
+    WR->AutoFile1._4param = QStringLiteral("\"%1\"");
+    WR->AutoFile1.TestAssoc = false;
+    // 5
+    InstallerNotificationResultat([this](TDonneesAppli&) { TC->update(); });
+    // 6
+    DC->SetTabControl(TC);
+    TC->InitPG();
+    if (FKalvora) {
+        FKalvora->LierControleur(DC);
+        InstallerFenetreCalcul(FKalvora);
+    }
+    // 7 : les textes de nombres du programme ne dépendent jamais de la
+    // locale (point décimal partout).
+    // 8, 9 : menus d'aide personnelle et de langue, faits par leurs fenêtres.
+    MiLangue->setVisible(static_cast<bool>(ChoisirLangue));
+    // 10
+    DF->DebutAppli(QLatin1Char(' '));
+}
+
+void TFBaseM2::DFDebutAppli()
+{
+    if (FKalvora) {
+        PnData->resize(FKalvora->size());
+        FKalvora->setParent(PnData);
+        PnData->layout()->addWidget(FKalvora);
+        FKalvora->show();
+    }
+    // Taille minimale : la fenêtre moins la zone des pages plus la plus
+    // grande des deux pages.
+    const QSize page = PnPgs->size();
+    const QSize pages(std::max(PnPG->minimumSizeHint().width(), PnData->minimumSizeHint().width()),
+                      std::max(PnPG->minimumSizeHint().height(), PnData->minimumSizeHint().height()));
+    setMinimumSize(std::max(0, width() - page.width()) + pages.width(),
+                   std::max(0, height() - page.height()) + pages.height());
+}
+
+// ---------------------------------------------------------------- Opérations
+
+void TFBaseM2::AfficherTitre()
+{
+    const QString titre = FDoc ? QStringLiteral("Kalvora : ") + FDoc->pathF
+                               : QStringLiteral("Kalvora : (rien en cours)");
+    setWindowTitle(titre);
+}
+
+void TFBaseM2::MajCommandes()
+{
+    const bool doc = FDoc != nullptr;
+    AcFichEnr->setEnabled(doc && FDoc->DU && FDoc->DU->Modified());
+    TC->setEnabled(doc);
+    MiCalcul->setEnabled(doc);
+    AcFichEnrSous->setEnabled(doc);
+    AcFichFerm->setEnabled(doc);
+    MiProprietes->setEnabled(doc);
+    if (!doc) {
+        MiDefaire->setEnabled(false);
+        MiRefaire->setEnabled(false);
+    }
+}
+
+void TFBaseM2::MontrerPage(QChar p)
+{
+    if (p == QLatin1Char('F'))
+        PnPgs->setCurrentWidget(PnData);
+    else if (p == QLatin1Char('T'))
+        PnPgs->setCurrentWidget(PnPG);
+    else
+        PnPgs->setCurrentWidget(PnVide);
+}
+
+QChar TFBaseM2::PageMontree() const
+{
+    if (PnPgs->currentWidget() == PnData)
+        return QLatin1Char('F');
+    if (PnPgs->currentWidget() == PnPG)
+        return QLatin1Char('T');
+    return QLatin1Char(' ');
+}
+
+void TFBaseM2::MajListeCalculs()
+{
+    if (!FDoc)
+        return;
+    FDoc->Calculs.clear();
+    for (void* o : TC->ExclurePG(TC->ObjTabs()))
+        if (TCalcul* C = CalculDe(o))
+            FDoc->Calculs.append(C);
+}
+
+bool TFBaseM2::ValiderLesDonnees()
+{
+    if (!FDoc || PageMontree() == QLatin1Char('T'))
+        return true;
+    for (int ix = 1; ix < TC->TabsCount(); ++ix) {
+        if (!TC->GetSelection(ix))
+            continue;
+        if (TCalcul* C = CalculDe(TC->GetObjet(ix)); C && !C->ValiderDonnees())
+            return false;
+    }
+    return true;
+}
+
+void TFBaseM2::CalculerLesResultats(bool tout, bool AvecValidation)
+{
+    if (!FDoc || TC->TabsCount() < 2)
+        return;
+    try {
+        for (int ix = 1; ix < TC->TabsCount(); ++ix)
+            if (tout || TC->GetSelection(ix))
+                if (TCalcul* C = CalculDe(TC->GetObjet(ix)))
+                    C->Calculer(AvecValidation);
+    } catch (const std::exception&) {
+        // Un calcul qui échoue n'empêche pas d'ouvrir le document.
+    }
+}
+
+// ---------------------------------------------------------------- Gestionnaire de documents
+
+void TFBaseM2::LibererDocument()
+{
+    // La fenêtre de calcul ne doit plus peindre un calcul libéré.
+    if (FKalvora)
+        FKalvora->Oublier();
+    while (TC->TabsCount() > 1)
+        TC->DeleteTab(TC->TabsCount() - 1);
+    TC->Init();
+    FDoc.reset();
+}
+
+void TFBaseM2::DFInit()
+{
+    LibererDocument();
+    TC->update();
+    MemoFich->AfficherValeur(QString());
+    try {
+        if (QWidget* f = focusWidget())
+            f->clearFocus();
+    } catch (...) {
+    }
+    DC->Init();
+    if (OnInit)
+        OnInit();
+    MontrerPage(QLatin1Char(' '));
+    MajCommandes();
+    AfficherTitre();
+}
+
+void TFBaseM2::PrendreCalculsDuDocument()
+{
+    auto calculs = FDoc->CederCalculs();
+    if (!calculs.empty())
+        TC->AddTOs(calculs);
+}
+
+void TFBaseM2::DFNouveau(const QString& PathModele, QString& PF, TCtrlFic* HF, TDoUndo*& DU, bool& ok)
+{
+    ok = false;
+    try {
+        auto doc = std::make_unique<TFichPb>();
+        if (!PathModele.isEmpty()) {
+            bool okModele = false;
+            bool modif = false;
+            doc->Lire(PathModele, okModele, modif);
+            if (!okModele)
+                doc = std::make_unique<TFichPb>();
+        }
+        doc->pathF = PF;
+        doc->HF = HF;
+        doc->DU->ClearActions();
+        FDoc = std::move(doc);
+        TC->Init();
+        // Les calculs d'un modèle prennent leurs onglets.
+        PrendreCalculsDuDocument();
+        MajListeCalculs();
+        FDoc->CalCRCTabs(TC->TCtoStr(false));
+        FDoc->DU->SetModified(false);
+        TC->SetSelection(0, true);
+        TC->ChangeSel();
+        MontrerPage(QLatin1Char('T'));
+        DC->Afficher();
+        AfficherTitre();
+        MajCommandes();
+        MemoFich->setFocus();
+        DU = FDoc->DU.get();
+        ok = true;
+    } catch (...) {
+        // Le document à moitié fait est libéré, la fenêtre revient à l'état
+        // sans document ; l'appelant montre l'erreur.
+        ok = false;
+        DU = nullptr;
+        DFInit();
+        throw;
+    }
+}
+
+void TFBaseM2::DFLire(const QString& PF, TCtrlFic* HF, int, TDoUndo*& DU, bool& ok, bool& modif)
+{
+    ok = false;
+    DU = nullptr;
+    try {
+        FDoc = std::make_unique<TFichPb>();
+        FDoc->HF = HF;
+        FDoc->Lire(PF, ok, modif);
+        if (ok) {
+            PrendreCalculsDuDocument();
+            MajListeCalculs();
+            DU = FDoc->DU.get();
+            TC->SetSelection(0, true);
+            for (int ix = 1; ix < TC->TabsCount(); ++ix)
+                TC->SetSelection(ix, false);
+            TC->ChangeSel();
+            if (!FDoc->CalculsIllisibles.isEmpty()) {
+                QString texte = PF + QStringLiteral(" :\rcalculs illisibles, écartés du document :");
+                for (const TCalculIllisible& c : std::as_const(FDoc->CalculsIllisibles))
+                    texte += QStringLiteral("\r") + c.nomtab + QStringLiteral(" : ") + c.raison;
+                Interaction().Message(texte);
+            }
+        } else if (!FDoc->ErreurLecture.isEmpty()) {
+            Interaction().Message(PF + QStringLiteral(" :\r") + FDoc->ErreurLecture);
+        }
+    } catch (const std::exception& e) {
+        ok = false;
+        Interaction().Message(PF + QStringLiteral(" :\r") + QString::fromUtf8(e.what()));
+    }
+    if (!ok) {
+        // Lecture manquée : plus de document, fenêtre comme après DFInit.
+        DU = nullptr;
+        DFInit();
+        return;
+    }
+    AfficherTitre();
+    FDoc->CalCRCTabs(TC->TCtoStr(false));
+    DC->Clear();
+    TC->RendreVisible(0);
+    MajListeCalculs();
+    CalculerLesResultats(true, false);
+    MajCommandes();
+}
+
+void TFBaseM2::DFEcrire(const QString& PF, TCtrlFic*, int mode, TDoUndo*&, bool& ok, bool&)
+{
+    ok = false;
+    if (!FDoc)
+        return;
+    DC->TerminerSaisie();
+    MajListeCalculs();
+    FDoc->CalCRCTabs(TC->TCtoStr(false));
+    // Un caractère que la page de code des fichiers ne sait pas écrire
+    // deviendrait « ? » : l'enregistrement est refusé en le nommant.
+    auto verifier = [](const QString& texte, const QString& onglet, const QString& champ) {
+        const int i = PremierCaractereNonEncodable(texte);
+        if (i >= 0)
+            throw EErreur(QStringLiteral("enregistrement impossible : le caractère ") + NomCaractere(texte, i)
+                          + QStringLiteral(" ne s'écrit pas dans le fichier (onglet « ") + onglet
+                          + QStringLiteral(" », ") + champ + QStringLiteral(")"));
+    };
+    if (mode != 3) {
+        verifier(FDoc->MemoFich, QStringLiteral("PG"), QStringLiteral("mémo"));
+        for (const TCalcul* C : std::as_const(FDoc->Calculs)) {
+            verifier(C->nomtab, C->nomtab, QStringLiteral("nom de l'onglet"));
+            verifier(C->DAP->Repere, C->nomtab, QStringLiteral("repère"));
+            verifier(C->DAP->Data.txtcoo, C->nomtab, QStringLiteral("coordonnées"));
+        }
+    }
+    if (mode == 3) {
+        // Copie automatique : ni somme, ni journal, ni pile ne bougent ; le
+        // document reste modifié.
+        const quint32 dsk = FDoc->pbCRCdsk;
+        try {
+            FDoc->Ecrire(PF);
+        } catch (...) {
+            FDoc->pbCRCdsk = dsk;
+            throw;
+        }
+        FDoc->pbCRCdsk = dsk;
+        ok = true;
+        return;
+    }
+    FDoc->Ecrire(PF);
+    DC->Clear();
+    ok = true;
+    if (mode == 2) {
+        FDoc->pathF = PF;
+        AfficherTitre();
+    }
+    MajCommandes();
+}
+
+void TFBaseM2::DFMaj()
+{
+    MajCommandes();
+}
+
+// ---------------------------------------------------------------- Contrôleur de données
+
+void TFBaseM2::DCAfficher(void* Pdata)
+{
+    if (!FDoc)
+        return;
+    if (!Pdata) {
+        MontrerPage(QLatin1Char(' '));
+        return;
+    }
+    if (Pdata == TC->ObjetPG()) {
+        MontrerPage(QLatin1Char('T'));
+        MemoFich->AfficherValeur(FDoc->MemoFich);
+        return;
+    }
+    MontrerPage(QLatin1Char('F'));
+    if (TCalcul* C = CalculDe(Pdata))
+        C->AfficherDonnees();
+}
+
+void TFBaseM2::DCLireFiche(void* Pdata)
+{
+    if (!FDoc || !Pdata)
+        return;
+    if (Pdata == TC->ObjetPG()) {
+        MemoFich->LireValeur(FDoc->MemoFich);
+        FDoc->CalCRC();
+        return;
+    }
+    if (TCalcul* C = CalculDe(Pdata))
+        C->LireFiche();
+}
+
+void TFBaseM2::DCDataChanged()
+{
+    // Chaque changement compte pour la copie automatique.
+    if (FDoc && FDoc->DU)
+        FDoc->DU->ModifSvg();
+    MajCommandes();
+}
+
+// ---------------------------------------------------------------- Barre d'onglets
+
+void TFBaseM2::TCChangeSel()
+{
+    int ixdebsel0 = -1;
+    int nbsel = 0;
+    bool contigue = false;
+    TC->InfoSelection(ixdebsel0, nbsel, contigue);
+    if (nbsel > 0 && ixdebsel0 != 0)
+        MontrerPage(QLatin1Char('F'));
+    else if (nbsel > 0)
+        MontrerPage(QLatin1Char('T'));
+    else
+        MontrerPage(QLatin1Char(' '));
+    MajListeCalculs();
+    MajCommandes();
+    DC->Afficher();
+}
+
+void TFBaseM2::TCChange()
+{
+    if (FDoc) {
+        MajListeCalculs();
+        FDoc->CalCRCTabs(TC->TCtoStr(false));
+        if (FDoc->DU)
+            FDoc->DU->ModifSvg();
+    }
+    MajCommandes();
+    DC->Afficher();
+}
+
+void TFBaseM2::TCSelectTab(int, bool&)
+{
+    EnregistrerTousChangements();
+}
+
+void TFBaseM2::PPmTabPopup()
+{
+    EnregistrerTousChangements();
+    int ixdebsel0 = -1;
+    int nbsel = 0;
+    bool contigue = false;
+    TC->InfoSelection(ixdebsel0, nbsel, contigue);
+    const bool ok = ValiderLesDonnees();
+    if (!ok)
+        QApplication::beep();
+    // La validation vide la liste des résultats et relit les contours : le
+    // calcul montré est affiché de nouveau, liste et note comprises.
+    DC->Afficher();
+    const bool sel = ok && ixdebsel0 > 0 && nbsel > 0;
+    MiCouper->setEnabled(sel);
+    MiCopier->setEnabled(sel);
+    MiSupprimer->setEnabled(sel);
+    MiDupliquerEnFin->setEnabled(sel);
+    MiRenommer->setEnabled(sel && nbsel == 1);
+    MiOngletDefaut->setEnabled(sel && nbsel == 1);
+    MiInserer->setEnabled(sel && nbsel == 1);
+    MiCollerAvant->setEnabled(sel && TC->TabsAColler());
+    MiCollerEnFin->setEnabled(sel && TC->TabsAColler());
+    MiAjouter->setEnabled(ok);
+}
+
+void TFBaseM2::CommandeOnglets(QAction* element)
+{
+    if (element == MiCouper)
+        TC->CouperTab();
+    else if (element == MiCopier)
+        TC->CopierTab();
+    else if (element == MiCollerAvant)
+        TC->CollerAvant();
+    else if (element == MiCollerEnFin)
+        TC->CollerEnFin();
+    else if (element == MiDupliquerEnFin)
+        TC->DupliquerEnFin();
+    else if (element == MiSupprimer)
+        TC->Supprimer();
+    else if (element == MiAjouter)
+        TC->Ajouter(true);
+    else if (element == MiInserer)
+        TC->Ajouter(false);
+    else if (element == MiRenommer)
+        TC->Renommer();
+    else if (element == MiOngletDefaut) {
+        int ixdebsel0 = -1;
+        int nbsel = 0;
+        bool contigue = false;
+        TC->InfoSelection(ixdebsel0, nbsel, contigue);
+        if (OngletCommeDefaut && ixdebsel0 > 0)
+            OngletCommeDefaut(TC->GetObjet(ixdebsel0));
+        return;
+    }
+    MajListeCalculs();
+    TC->update();
+}
+
+// ---------------------------------------------------------------- Réglages
+
+void TFBaseM2::WRChargeReg()
+{
+    DF->GetHistoF();
+    DF->SetDirDossDefaut(WR->GetStr(QStringLiteral("DossierParDefaut")));
+}
+
+void TFBaseM2::WRRangeReg()
+{
+    DF->PutHistoF();
+    WR->PutStr(QStringLiteral("DossierParDefaut"), DF->DirDossDefaut());
+}
+
+// ---------------------------------------------------------------- Événements de la fenêtre
+
+bool TFBaseM2::eventFilter(QObject* objet, QEvent* e)
+{
+    // La fenêtre voit les touches la première : Entrée relâchée hors d'un
+    // mémo passe au contrôle suivant.
+    if (e->type() == QEvent::KeyRelease) {
+        auto* touche = static_cast<QKeyEvent*>(e);
+        if ((touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter)
+            && !(touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            QWidget* actif = QApplication::focusWidget();
+            if (actif && objet == actif && actif->window() == this && !qobject_cast<QPlainTextEdit*>(actif)
+                && !qobject_cast<QAbstractButton*>(actif)) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(objet, e);
+}
+
+void TFBaseM2::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!QApplication::focusWidget() && PageMontree() == QLatin1Char('T'))
+        MemoFich->setFocus();
+}
+
+void TFBaseM2::closeEvent(QCloseEvent* e)
+{
+    bool fermer = false;
+    try {
+        EnregistrerTousChangements();
+        DC->TerminerSaisie();
+        fermer = DF->Fermer(true);
+    } catch (const std::exception& ex) {
+        Interaction().Message(QString::fromUtf8(ex.what()));
+        fermer = false;
+    }
+    if (!fermer) {
+        e->ignore();
+        return;
+    }
+    try {
+        DF->FinAppli();
+    } catch (const std::exception& ex) {
+        Interaction().Message(QString::fromUtf8(ex.what()));
+    }
+    e->accept();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// Fenêtre de base : les menus, la barre d'outils avec les commandes des
+// documents et les boutons d'annulation du contrôleur de données, la barre
+// d'onglets (le mémo du document, puis un calcul par onglet) et la zone des
+// pages où se montre le mémo ou la fenêtre de calcul. Elle possède le
+// gestionnaire de documents, le composant de réglages et le contrôleur de
+// données, et crée, lit, écrit et libère le document courant pour le
+// gestionnaire.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class TCtrlFic;
+class TDataControl;
+class TDocFich;
+class TDoUndo;
+class TFKalvora;
+class TFichPb;
+class TMenuNouveau;
+class TMenuRecents;
+class TWinReg;
+class TdcMemo;
+class TdcTabControl;
+
+class TFBaseM2 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFBaseM2(QWidget* parent = nullptr);
+    ~TFBaseM2() override;
+
+    // Démarrage, une fois les deux fenêtres faites : réglages du
+    // gestionnaire, premier onglet, menus, puis le démarrage du gestionnaire
+    // (réglages, ligne de commande, document à ouvrir).
+    void DebutAppli(TFKalvora* fenetreCalcul);
+
+    // ---- Composants
+    TWinReg* WR = nullptr;
+    TDocFich* DF = nullptr;
+    TDataControl* DC = nullptr;
+    TdcTabControl* TC = nullptr;
+    TFKalvora* FKalvora = nullptr;
+    TMenuRecents* MenuRecents = nullptr;
+    TMenuNouveau* MenuNouveau = nullptr;
+
+    // ---- Contrôles
+    QToolBar* TBrEdit = nullptr;
+    QWidget* PnTC = nullptr;
+    QStackedWidget* PnPgs = nullptr;
+    QWidget* PnData = nullptr;
+    QGroupBox* PnPG = nullptr;
+    QWidget* PnVide = nullptr;
+    TdcMemo* MemoFich = nullptr;
+    QMenu* PPmTab = nullptr;
+
+    // ---- Actions et éléments de menu
+    QAction* AcFichNv = nullptr;
+    QAction* AcFichOuv = nullptr;
+    QAction* AcFichEnr = nullptr;
+    QAction* AcFichEnrSous = nullptr;
+    QAction* AcFichFerm = nullptr;
+    QAction* MiRecents = nullptr;
+    QAction* MiQuitter = nullptr;
+    QAction* MiProprietes = nullptr;
+    QAction* MiDefaire = nullptr;
+    QAction* MiRefaire = nullptr;
+    QAction* MiCalcul = nullptr;
+    QAction* MiOptions = nullptr;
+    QAction* MiLangue = nullptr;
+    QAction* MiIndexAide = nullptr;
+    QAction* MiAidePerso = nullptr;
+    QAction* MiAPropos = nullptr;
+    QMenu* MnAidePerso = nullptr;
+    // Menu des onglets
+    QAction* MiCouper = nullptr;
+    QAction* MiCopier = nullptr;
+    QAction* MiCollerAvant = nullptr;
+    QAction* MiCollerEnFin = nullptr;
+    QAction* MiDupliquerEnFin = nullptr;
+    QAction* MiSupprimer = nullptr;
+    QAction* MiAjouter = nullptr;
+    QAction* MiInserer = nullptr;
+    QAction* MiRenommer = nullptr;
+    QAction* MiOngletDefaut = nullptr;
+
+    // ---- Document courant (nul sans document)
+    TFichPb* Document() const { return FDoc.get(); }
+
+    // ---- Opérations de la fenêtre
+    void AfficherTitre();
+    void MajCommandes();
+    // « F » : page de calcul ; « T » : page du mémo ; autre : aucune page.
+    void MontrerPage(QChar p);
+    QChar PageMontree() const;
+    void MajListeCalculs();
+    bool ValiderLesDonnees();
+    void CalculerLesResultats(bool tout, bool AvecValidation);
+
+    // ---- Événements du gestionnaire de documents
+    void DFInit();
+    void DFNouveau(const QString& PathModele, QString& PF, TCtrlFic* HF, TDoUndo*& DU, bool& ok);
+    void DFLire(const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, bool& ok, bool& modif);
+    void DFEcrire(const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, bool& ok, bool& modif);
+    void DFDebutAppli();
+    void DFMaj();
+
+    // ---- Événements du contrôleur de données
+    void DCAfficher(void* Pdata);
+    void DCLireFiche(void* Pdata);
+    void DCDataChanged();
+
+    // ---- Événements de la barre d'onglets
+    void TCChangeSel();
+    void TCChange();
+    void TCSelectTab(int ix, bool& CanSelect);
+    void PPmTabPopup();
+    // Commande du menu des onglets (par son nom d'élément).
+    void CommandeOnglets(QAction* element);
+
+    // ---- Réglages
+    void WRChargeReg();
+    void WRRangeReg();
+
+    // Crochets des fenêtres de dialogue faites à part (options, propriétés,
+    // langue, aide, révision) : vides, l'élément de menu ne fait rien.
+    std::function<void()> OuvrirOptions;
+    std::function<void()> OuvrirProprietes;
+    std::function<void()> ChoisirLangue;
+    std::function<void()> OuvrirIndexAide;
+    std::function<void()> MontrerRevision;
+    // « Enregistrer l'onglet comme défaut » : sans effet dans ce programme.
+    std::function<void(void* calcul)> OngletCommeDefaut;
+    // Notification de fin de réinitialisation (DFInit).
+    std::function<void()> OnInit;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    std::unique_ptr<TFichPb> FDoc;
+    bool FFermetureAcceptee = false;
+
+    void Construire();
+    void ConstruireMenus();
+    void ConstruireOnglets();
+    // Exécute une commande venue de la boucle d'événements : une erreur est
+    // montrée, jamais transmise à Qt.
+    void Commande(const std::function<void()>& f);
+    // Libère le document courant et remet la fenêtre comme sans document.
+    void LibererDocument();
+    void PrendreCalculsDuDocument();
+};
+
+// Texte d'une action sans ses « & » (nom accessible).
+QString SansEsperluette(const QString& texte);

@@ -1,0 +1,571 @@
+#include "ui/Ukalvora.h"
+
+#include "binding/CDataControl.h"
+#include "calc/UResolution.h"
+#include "files/Uglob2.h"
+#include "settings/CwinReg.h"
+#include "ui/DessinSection.h"
+#include "ui/EncodeurJpeg.h"
+#include "util/Erreurs.h"
+#include "util/Interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LargeurPnDataMin = 250;
+constexpr int HauteurPnResultDefaut = 100;
+
+// Police à chasse fixe des mémos : Courier New quand elle est là, sinon la
+// police fixe du système (les colonnes de la liste doivent tomber juste).
+QFont PoliceFixe()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    if (!QFontInfo(f).fixedPitch())
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return f;
+}
+
+QLabel* Etiquette(const QString& texte, QWidget* parent, const QString& nom = QString())
+{
+    auto* l = new QLabel(texte, parent);
+    if (!nom.isEmpty())
+        l->setObjectName(nom);
+    return l;
+}
+
+void Nommer(QWidget* w, const QString& nom, const QString& nomAccessible,
+            const QString& description = QString())
+{
+    w->setObjectName(nom);
+    w->setAccessibleName(nomAccessible);
+    if (!description.isEmpty())
+        w->setAccessibleDescription(description);
+}
+
+// Réel d'un champ de la fenêtre : texte traduit et dans ses bornes.
+bool ChampOK(const TdcGenEdit* champ)
+{
+    return champ->ValOK();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Boîte de peinture
+
+TBoiteDessin::TBoiteDessin(QWidget* parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setMinimumSize(50, 50);
+}
+
+void TBoiteDessin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (OnPaint)
+        OnPaint(p);
+}
+
+void TBoiteDessin::mouseReleaseEvent(QMouseEvent* e)
+{
+    QWidget::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+// ---------------------------------------------------------------- Fenêtre de calcul
+
+TFKalvora::TFKalvora(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FKalvora"));
+    setAccessibleName(QStringLiteral("Fenêtre de calcul"));
+    setWindowTitle(QStringLiteral("Calcul"));
+    Construire();
+    // Les réglages se lisent au démarrage par le composant de la fenêtre
+    // principale ; la fenêtre est encore de premier niveau ici.
+    WR = new TWinReg(this);
+    WR->OnChargeReg = [this] { WRChargeReg(); };
+    WR->OnRangeReg = [this] { WRRangeReg(); };
+}
+
+TFKalvora::~TFKalvora()
+{
+    if (&FenetreCalcul() == this)
+        InstallerFenetreCalcul(nullptr);
+}
+
+void TFKalvora::Construire()
+{
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(2);
+
+    // Repère
+    PnRepere = new QWidget(this);
+    PnRepere->setObjectName(QStringLiteral("PnRepere"));
+    auto* lRepere = new QHBoxLayout(PnRepere);
+    lRepere->setContentsMargins(4, 2, 4, 2);
+    auto* lbRepere = Etiquette(QStringLiteral(" Repère :"), PnRepere, QStringLiteral("LbRepere"));
+    GEdRepere = new TdcGenEdit(PnRepere);
+    Nommer(GEdRepere, QStringLiteral("GEdRepere"), QStringLiteral("Repère"));
+    GEdRepere->SetGE_TypeVal(_string);
+    GEdRepere->SetGE_ValMin(QStringLiteral("_"));
+    GEdRepere->SetURtext(QStringLiteral("GEdRepere"));
+    lbRepere->setBuddy(GEdRepere);
+    lRepere->addWidget(lbRepere);
+    lRepere->addWidget(GEdRepere, 1);
+    principal->addWidget(PnRepere);
+
+    SplitterH = new QSplitter(Qt::Horizontal, this);
+    SplitterH->setObjectName(QStringLiteral("SplitterH"));
+    SplitterH->setHandleWidth(4);
+    SplitterH->setChildrenCollapsible(false);
+    SplitterH->setStyleSheet(QStringLiteral("QSplitter#SplitterH::handle { background: lime; }"));
+    principal->addWidget(SplitterH, 1);
+
+    // Données, à gauche
+    PnData = new QWidget(SplitterH);
+    PnData->setObjectName(QStringLiteral("PnData"));
+    PnData->setMinimumWidth(200);
+    auto* lData = new QVBoxLayout(PnData);
+    lData->setContentsMargins(2, 0, 2, 0);
+    lData->setSpacing(2);
+
+    SplitterV = new QSplitter(Qt::Vertical, PnData);
+    SplitterV->setObjectName(QStringLiteral("SplitterV"));
+    SplitterV->setHandleWidth(4);
+    SplitterV->setChildrenCollapsible(false);
+    lData->addWidget(SplitterV, 1);
+
+    auto* saisie = new QWidget(SplitterV);
+    saisie->setObjectName(QStringLiteral("PnSaisie"));
+    auto* lSaisie = new QVBoxLayout(saisie);
+    lSaisie->setContentsMargins(0, 0, 0, 0);
+    lSaisie->setSpacing(2);
+
+    PnGlb = new QWidget(saisie);
+    PnGlb->setObjectName(QStringLiteral("PnGlb"));
+    auto* lGlb = new QGridLayout(PnGlb);
+    lGlb->setContentsMargins(2, 2, 2, 2);
+    auto* lbPrec = Etiquette(QStringLiteral("Précision :"), PnGlb, QStringLiteral("LbPrec"));
+    GedPrec = new TdcGenEdit(PnGlb);
+    Nommer(GedPrec, QStringLiteral("GedPrec"), QStringLiteral("Précision"));
+    GedPrec->SetGE_TypeVal(_double);
+    GedPrec->SetGE_ChnFrmt(QStringLiteral("%.0f"));
+    GedPrec->SetGE_CoefAff(10000.0);
+    GedPrec->SetGE_ValMin(QStringLiteral("0.000001"));
+    GedPrec->SetGE_ValMax(QStringLiteral("10"));
+    GedPrec->SetURtext(QStringLiteral("GedPrec"));
+    lbPrec->setBuddy(GedPrec);
+    auto* lbPrecUnite = Etiquette(QStringLiteral("/10 000 è"), PnGlb, QStringLiteral("LbPrecUnite"));
+    auto* lbIter = Etiquette(QStringLiteral("Nb.Max.Iter. :"), PnGlb, QStringLiteral("LbMaxIter"));
+    GedMaxIter = new TdcGenEdit(PnGlb);
+    Nommer(GedMaxIter, QStringLiteral("GedMaxIter"), QStringLiteral("Nombre maximal d'itérations"));
+    GedMaxIter->SetGE_TypeVal(_integer);
+    GedMaxIter->SetGE_ValMin(QStringLiteral("100"));
+    GedMaxIter->SetGE_ValMax(QStringLiteral("9999"));
+    GedMaxIter->SetGE_FltrChars(fcAllowed);
+    GedMaxIter->SetGE_FltrCharsList(QStringLiteral("-+0123456789"));
+    GedMaxIter->SetURtext(QStringLiteral("GedMaxIter"));
+    lbIter->setBuddy(GedMaxIter);
+    lGlb->addWidget(lbPrec, 0, 0);
+    lGlb->addWidget(GedPrec, 0, 1);
+    lGlb->addWidget(lbPrecUnite, 0, 2);
+    lGlb->addWidget(lbIter, 1, 0);
+    lGlb->addWidget(GedMaxIter, 1, 1);
+    lGlb->setColumnStretch(1, 1);
+    lSaisie->addWidget(PnGlb);
+
+    PnCoo = new QWidget(saisie);
+    PnCoo->setObjectName(QStringLiteral("PnCoo"));
+    auto* lCoo = new QVBoxLayout(PnCoo);
+    lCoo->setContentsMargins(2, 2, 2, 2);
+    lCoo->setSpacing(0);
+    const QStringList consignes = {
+        QStringLiteral("Entrez les coordonnées des points (en m),"),
+        QStringLiteral("dans le sens des aiguilles d'une montre"),
+        QStringLiteral("X Y, séparés par un ou des blancs"),
+        QStringLiteral("un ; débute la zone commentaire"),
+        QStringLiteral("ex : 33 1.5 ; 1er point (X=33, Y=1.5)"),
+    };
+    for (int i = 0; i < consignes.size(); ++i) {
+        auto* l = Etiquette(consignes[i], PnCoo, QStringLiteral("LbCoo%1").arg(i + 1));
+        l->setAlignment(Qt::AlignHCenter);
+        lCoo->addWidget(l);
+    }
+    MmCoo = new TdcMemo(PnCoo);
+    Nommer(MmCoo, QStringLiteral("MmCoo"), QStringLiteral("Coordonnées des points"),
+           QStringLiteral("coordonnées des points du contour ; l'origine est au point d'application du torseur"));
+    MmCoo->setToolTip(QStringLiteral("coordonnées des points du contour ; l'origine est au point d'application du torseur"));
+    MmCoo->setFont(PoliceFixe());
+    MmCoo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MmCoo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MmCoo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MmCoo->SetURtext(QStringLiteral("dcMemo1"));
+    lCoo->addWidget(MmCoo, 1);
+    BtCollerCoo = new QPushButton(QStringLiteral("Coller depuis tableur"), PnCoo);
+    Nommer(BtCollerCoo, QStringLiteral("BtCollerCoo"), QStringLiteral("Coller depuis tableur"),
+           QStringLiteral("Accepte séparateurs TAB et espaces"));
+    BtCollerCoo->setToolTip(QStringLiteral("Accepte séparateurs TAB et espaces"));
+    BtCollerCoo->setFocusPolicy(Qt::TabFocus);
+    lCoo->addWidget(BtCollerCoo);
+    lSaisie->addWidget(PnCoo, 1);
+
+    PnTorseur = new QWidget(saisie);
+    PnTorseur->setObjectName(QStringLiteral("PnTorseur"));
+    auto* lTors = new QGridLayout(PnTorseur);
+    lTors->setContentsMargins(2, 2, 2, 2);
+    lTors->setVerticalSpacing(1);
+    auto* titreTors = Etiquette(QStringLiteral("TORSEUR DES EFFORTS"), PnTorseur, QStringLiteral("LbTorseur"));
+    titreTors->setAlignment(Qt::AlignHCenter);
+    lTors->addWidget(titreTors, 0, 0, 1, 2);
+    struct Champ {
+        TdcGenEdit** champ;
+        const char* nom;
+        const char* etiquette;
+        const char* accessible;
+        const char* undo;
+    };
+    const Champ champs[] = {
+        {&GEdN, "GEdN", "N (kN) =", "N (kN)", "dcGenEdit1"},
+        {&GEdMx, "GEdMx", "Mx (kNm) =", "Mx (kNm)", "dcGenEdit2"},
+        {&GEdMy, "GEdMy", "My (kNm) =", "My (kNm)", "dcGenEdit3"},
+    };
+    int ligne = 1;
+    for (const Champ& c : champs) {
+        auto* l = Etiquette(QString::fromUtf8(c.etiquette), PnTorseur,
+                            QStringLiteral("Lb") + QString::fromLatin1(c.nom).mid(3));
+        auto* e = new TdcGenEdit(PnTorseur);
+        Nommer(e, QString::fromLatin1(c.nom), QString::fromUtf8(c.accessible));
+        e->SetGE_TypeVal(_double);
+        e->SetGE_ChnFrmt(QStringLiteral("%.2f"));
+        e->SetGE_FltrUpLo(ulUPcase);
+        e->SetGE_FltrChars(fcAllowed);
+        e->SetGE_FltrCharsList(QStringLiteral("-+.0123456789E"));
+        e->SetURtext(QString::fromLatin1(c.undo));
+        l->setBuddy(e);
+        lTors->addWidget(l, ligne, 0);
+        lTors->addWidget(e, ligne, 1);
+        *c.champ = e;
+        ++ligne;
+    }
+    GEdN->SetGE_ValMin(QStringLiteral("1"));
+    GEdN->SetHint(QStringLiteral("valeur >0, minimum 1kN"));
+    PnTorseur->setFixedHeight(std::max(75, PnTorseur->sizeHint().height()));
+    lSaisie->addWidget(PnTorseur);
+
+    PnResult = new QWidget(SplitterV);
+    PnResult->setObjectName(QStringLiteral("PnResult"));
+    PnResult->setMinimumHeight(100);
+    auto* lRes = new QVBoxLayout(PnResult);
+    lRes->setContentsMargins(0, 0, 0, 0);
+    lRes->setSpacing(1);
+    lRes->addWidget(Etiquette(QStringLiteral("RESULTATS (x y contrainte MPa)"), PnResult,
+                              QStringLiteral("LbResultats")));
+    M = new QPlainTextEdit(PnResult);
+    Nommer(M, QStringLiteral("M"), QStringLiteral("Résultats"),
+           QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
+    M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
+    M->setReadOnly(true);
+    M->setFont(PoliceFixe());
+    M->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lRes->addWidget(M, 1);
+    SplitterV->setStretchFactor(0, 1);
+    SplitterV->setStretchFactor(1, 0);
+
+    // Dessin, à droite
+    PnImg = new QWidget(SplitterH);
+    PnImg->setObjectName(QStringLiteral("PnImg"));
+    PnImg->setAutoFillBackground(true);
+    {
+        QPalette pal = PnImg->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        PnImg->setPalette(pal);
+    }
+    auto* lImg = new QVBoxLayout(PnImg);
+    lImg->setContentsMargins(0, 0, 0, 0);
+    lImg->setSpacing(0);
+    auto* barre = new QWidget(PnImg);
+    barre->setObjectName(QStringLiteral("PnBarreDessin"));
+    auto* lBarre = new QHBoxLayout(barre);
+    lBarre->setContentsMargins(4, 2, 4, 2);
+    lBarre->addWidget(Etiquette(QStringLiteral("Pressions en MPa"), barre, QStringLiteral("LbPressions")));
+    CkBxNoDessCtr = new QCheckBox(QStringLiteral("ne pas dessiner les contraintes"), barre);
+    Nommer(CkBxNoDessCtr, QStringLiteral("CkBxNoDessCtr"), QStringLiteral("ne pas dessiner les contraintes"));
+    lBarre->addWidget(CkBxNoDessCtr);
+    lBarre->addStretch(1);
+    BtRaffAffi = new QPushButton(QStringLiteral("Rafraichir"), barre);
+    Nommer(BtRaffAffi, QStringLiteral("BtRaffAffi"), QStringLiteral("Rafraichir"));
+    lBarre->addWidget(BtRaffAffi);
+    lImg->addWidget(barre);
+    pb = new TBoiteDessin(PnImg);
+    Nommer(pb, QStringLiteral("pb"), QStringLiteral("Dessin de la section"));
+    lImg->addWidget(pb, 1);
+    SplitterH->setStretchFactor(0, 0);
+    SplitterH->setStretchFactor(1, 1);
+
+    // Ligne d'état
+    PnInfo = new QWidget(this);
+    PnInfo->setObjectName(QStringLiteral("PnInfo"));
+    auto* lInfo = new QHBoxLayout(PnInfo);
+    lInfo->setContentsMargins(4, 1, 4, 1);
+    LbInfo = new QLabel(PnInfo);
+    Nommer(LbInfo, QStringLiteral("LbInfo"), QStringLiteral("Ligne d'état"));
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setStyleHint(QFont::SansSerif);
+        LbInfo->setFont(f);
+        QPalette pal = LbInfo->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        LbInfo->setPalette(pal);
+    }
+    LbInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LbInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lInfo->addWidget(LbInfo, 1);
+    BtResulPP = new QPushButton(QStringLiteral("Résultats==>PP"), PnInfo);
+    Nommer(BtResulPP, QStringLiteral("BtResulPP"), QStringLiteral("Résultats vers le presse-papiers"));
+    BtTracePP = new QPushButton(QStringLiteral("Tracé==>PP"), PnInfo);
+    Nommer(BtTracePP, QStringLiteral("BtTracePP"), QStringLiteral("Tracé vers le presse-papiers"));
+    lInfo->addWidget(BtResulPP);
+    lInfo->addWidget(BtTracePP);
+    principal->addWidget(PnInfo);
+
+    SetLargeurPnData(LargeurPnDataMin);
+    SetHauteurPnResult(HauteurPnResultDefaut);
+    resize(760, 560);
+
+    // Les gestionnaires montrent leurs erreurs : aucune ne doit passer dans
+    // la boucle d'événements.
+    auto garde = [](const std::function<void()>& f) {
+        return [f] {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                Interaction().Message(QString::fromUtf8(e.what()));
+            }
+        };
+    };
+    pb->OnPaint = [this](QPainter& p) {
+        DessinerSection(p, FDAactif, pb->width(), pb->height(), CkBxNoDessCtr->isChecked());
+    };
+    pb->OnClick = garde([this] { pbClick(); });
+    connect(BtRaffAffi, &QPushButton::clicked, this, garde([this] { pbClick(); }));
+    connect(CkBxNoDessCtr, &QCheckBox::clicked, this, garde([this] { pbClick(); }));
+    connect(BtCollerCoo, &QPushButton::clicked, this, garde([this] { BtCollerCooClick(); }));
+    connect(BtResulPP, &QPushButton::clicked, this, garde([this] { BtResulPPClick(); }));
+    connect(BtTracePP, &QPushButton::clicked, this, garde([this] { BtTracePPClick(); }));
+}
+
+void TFKalvora::LierControleur(TDataControl* DC)
+{
+    FDC = DC;
+    for (TdcGenEdit* e : {GEdRepere, GedPrec, GedMaxIter, GEdN, GEdMx, GEdMy})
+        e->SetDataControl(DC);
+    MmCoo->SetDataControl(DC);
+}
+
+int TFKalvora::LargeurPnData() const
+{
+    return SplitterH->sizes().value(0);
+}
+
+int TFKalvora::HauteurPnResult() const
+{
+    return SplitterV->sizes().value(1);
+}
+
+void TFKalvora::SetLargeurPnData(int largeur)
+{
+    QList<int> tailles = SplitterH->sizes();
+    const int total = std::max(SplitterH->width(), largeur + 300);
+    SplitterH->setSizes({largeur, std::max(50, total - largeur)});
+    PnData->resize(largeur, PnData->height());
+    Q_UNUSED(tailles);
+}
+
+void TFKalvora::SetHauteurPnResult(int hauteur)
+{
+    const int total = std::max(SplitterV->height(), hauteur + 350);
+    SplitterV->setSizes({std::max(50, total - hauteur), hauteur});
+}
+
+void TFKalvora::WRChargeReg()
+{
+    SetLargeurPnData(std::max(LargeurPnDataMin, WR->GetLong(QStringLiteral("PnDataWidth"), LargeurPnDataMin)));
+    SetHauteurPnResult(std::max(100, WR->GetLong(QStringLiteral("PnResultHeight"), HauteurPnResultDefaut)));
+}
+
+void TFKalvora::WRRangeReg()
+{
+    WR->PutLong(QStringLiteral("PnDataWidth"), LargeurPnData());
+    WR->PutLong(QStringLiteral("PnResultHeight"), HauteurPnResult());
+}
+
+// ---------------------------------------------------------------- Échanges avec l'enregistrement
+
+void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
+{
+    FDAactif = &DA;
+    GEdRepere->AfficherValeurS(DA.Repere);
+    GedMaxIter->AfficherValeurI(DA.Data.maxiter);
+    GedPrec->AfficherValeurD(DA.Data.precision);
+    MmCoo->AfficherValeur(DA.Data.txtcoo);
+    GEdN->AfficherValeurD(DA.Data.TN);
+    GEdMx->AfficherValeurD(DA.Data.TMx);
+    GEdMy->AfficherValeurD(DA.Data.TMy);
+}
+
+void TFKalvora::LireChamps(TDonneesAppli& DA)
+{
+    GEdRepere->LireValeurS(DA.Repere);
+    GedMaxIter->LireValeurI(DA.Data.maxiter);
+    GedPrec->LireValeurD(DA.Data.precision);
+    MmCoo->LireValeur(DA.Data.txtcoo);
+    GEdN->LireValeurD(DA.Data.TN);
+    GEdMx->LireValeurD(DA.Data.TMx);
+    GEdMy->LireValeurD(DA.Data.TMy);
+}
+
+bool TFKalvora::ChampValide(TChampFiche champ)
+{
+    switch (champ) {
+    case TChampFiche::MaxIter:
+        return ChampOK(GedMaxIter);
+    case TChampFiche::Precision:
+        return ChampOK(GedPrec);
+    case TChampFiche::N:
+        return ChampOK(GEdN);
+    case TChampFiche::Mx:
+        return ChampOK(GEdMx);
+    case TChampFiche::My:
+        return ChampOK(GEdMy);
+    }
+    return false;
+}
+
+void TFKalvora::AfficherResultats(const QString& texte)
+{
+    QString t = texte;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    M->setPlainText(t);
+}
+
+void TFKalvora::AfficherStatut(const QString& texte)
+{
+    LbInfo->setText(texte);
+    LbInfo->setAccessibleDescription(texte);
+}
+
+void TFKalvora::RedessinerSection()
+{
+    pb->update();
+}
+
+void TFKalvora::Oublier(const TDonneesAppli* DA)
+{
+    if (!DA || DA == FDAactif) {
+        FDAactif = nullptr;
+        pb->update();
+    }
+}
+
+// ---------------------------------------------------------------- Boutons
+
+QString TFKalvora::TexteTableurEnCoordonnees(const QString& presse)
+{
+    static const QRegularExpression virguleDecimale(
+        QStringLiteral("^[+-]?(\\d+,\\d*|,\\d+)([eE][+-]?\\d+)?$"));
+    QString texte = presse;
+    texte.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto jeton = [](QString& reste) {
+        const int blanc = reste.indexOf(QLatin1Char(' '));
+        QString j = blanc < 0 ? reste : reste.left(blanc);
+        reste = blanc < 0 ? QString() : reste.mid(blanc + 1);
+        int i = 0;
+        while (i < reste.size() && reste[i].isSpace())
+            ++i;
+        reste = reste.mid(i);
+        // Un tableur français écrit 1,5 : la grammaire des contours y lirait 1.
+        if (virguleDecimale.match(j).hasMatch())
+            j.replace(QLatin1Char(','), QLatin1Char('.'));
+        return j;
+    };
+    QString resultat;
+    for (const QString& brute : texte.split(QLatin1Char('\n'))) {
+        QString ligne = brute.trimmed();
+        if (ligne.isEmpty())
+            continue;
+        const QString x = jeton(ligne);
+        const QString y = jeton(ligne);
+        resultat += x + QLatin1Char(' ') + y + QStringLiteral("\r\n");
+    }
+    return resultat.trimmed();
+}
+
+void TFKalvora::BtCollerCooClick()
+{
+    const QString presse = QGuiApplication::clipboard()->text();
+    MmCoo->TypeText(TexteTableurEnCoordonnees(presse));
+}
+
+void TFKalvora::pbClick()
+{
+    if (FDC)
+        FDC->EnregistrerChangements();
+    pb->update();
+}
+
+bool TFKalvora::BtResulPPClick()
+{
+    if (!FDAactif)
+        return false;
+    const QString nomtab = FDAactif->Calcul_ ? FDAactif->Calcul_->nomtab : QString();
+    QString note = TexteNdc(nomtab, *FDAactif);
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QGuiApplication::clipboard()->setText(note);
+    return true;
+}
+
+bool TFKalvora::BtTracePPClick()
+{
+    // Les pixels tels qu'ils sont à l'écran, à la résolution de l'écran.
+    const QImage image = pb->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QByteArray jpeg;
+    QString erreur;
+    if (!EncoderJpeg(image, jpeg, erreur)) {
+        Interaction().Message(erreur);
+        return false;
+    }
+    auto* donnees = new QMimeData;
+    donnees->setData(QStringLiteral("image/jpeg"), jpeg);
+    donnees->setImageData(QImage::fromData(jpeg, "JPEG"));
+    QGuiApplication::clipboard()->setMimeData(donnees);
+    return true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Fenêtre de calcul : le repère, les coordonnées du contour, le torseur, les
+// réglages de la recherche, la liste des résultats, la ligne d'état et le
+// dessin de la section. Faite au démarrage puis logée dans la zone des pages
+// de la fenêtre de base. Ses champs sont liés au contrôleur de données de la
+// fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
+#include "calc/UinterfaceAppli.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class TDataControl;
+class TdcGenEdit;
+class TdcMemo;
+class TWinReg;
+
+// Boîte de peinture du dessin : elle peint l'enregistrement montré, ne
+// calcule jamais.
+class TBoiteDessin : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBoiteDessin(QWidget* parent = nullptr);
+    std::function<void()> OnClick;
+    std::function<void(QPainter& p)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class TFKalvora : public QWidget, public TFenetreCalcul {
+    Q_OBJECT
+public:
+    explicit TFKalvora(QWidget* parent = nullptr);
+    ~TFKalvora() override;
+
+    // Lie les champs au contrôleur de données de la fenêtre de base.
+    void LierControleur(TDataControl* DC);
+    TDataControl* Controleur() const { return FDC; }
+
+    // ---- Ce que l'enregistrement d'un calcul demande à la fenêtre
+    void MontrerDonnees(TDonneesAppli& DA) override;
+    void LireChamps(TDonneesAppli& DA) override;
+    bool ChampValide(TChampFiche champ) override;
+    void AfficherResultats(const QString& texte) override;
+    void AfficherStatut(const QString& texte) override;
+    void RedessinerSection() override;
+
+    // Le dernier enregistrement montré ; nul avant le premier affichage ou
+    // après Oublier.
+    TDonneesAppli* DAactif() const { return FDAactif; }
+    // L'enregistrement va disparaître (document fermé, calcul libéré) : le
+    // dessin et les copies ne doivent plus le lire.
+    void Oublier(const TDonneesAppli* DA = nullptr);
+
+    // ---- Boutons et boîte de peinture
+    void BtCollerCooClick();
+    void pbClick();
+    // Faux, avec le message montré, quand rien n'a pu être copié.
+    bool BtResulPPClick();
+    bool BtTracePPClick();
+    // Texte du tableur mis en forme de coordonnées : deux premières colonnes,
+    // fins de ligne CR LF, LF ou CR, virgule décimale d'un nombre en point.
+    static QString TexteTableurEnCoordonnees(const QString& presse);
+
+    TWinReg* WR = nullptr;
+    void WRChargeReg();
+    void WRRangeReg();
+
+    // Contrôles (noms de la fenêtre).
+    QWidget* PnRepere = nullptr;
+    TdcGenEdit* GEdRepere = nullptr;
+    QWidget* PnData = nullptr;
+    QWidget* PnGlb = nullptr;
+    TdcGenEdit* GedPrec = nullptr;
+    TdcGenEdit* GedMaxIter = nullptr;
+    QWidget* PnCoo = nullptr;
+    TdcMemo* MmCoo = nullptr;
+    QPushButton* BtCollerCoo = nullptr;
+    QWidget* PnTorseur = nullptr;
+    TdcGenEdit* GEdN = nullptr;
+    TdcGenEdit* GEdMx = nullptr;
+    TdcGenEdit* GEdMy = nullptr;
+    QWidget* PnResult = nullptr;
+    QPlainTextEdit* M = nullptr;
+    QWidget* PnImg = nullptr;
+    QCheckBox* CkBxNoDessCtr = nullptr;
+    QPushButton* BtRaffAffi = nullptr;
+    TBoiteDessin* pb = nullptr;
+    QWidget* PnInfo = nullptr;
+    QLabel* LbInfo = nullptr;
+    QPushButton* BtResulPP = nullptr;
+    QPushButton* BtTracePP = nullptr;
+    QSplitter* SplitterH = nullptr;  // données | dessin
+    QSplitter* SplitterV = nullptr;  // saisie | résultats
+
+    // Largeur de PnData et hauteur de PnResult.
+    int LargeurPnData() const;
+    int HauteurPnResult() const;
+    void SetLargeurPnData(int largeur);
+    void SetHauteurPnResult(int hauteur);
+
+private:
+    TDataControl* FDC = nullptr;
+    TDonneesAppli* FDAactif = nullptr;
+    void Construire();
+};
