@@ -491,14 +491,21 @@ void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
     }
     // 7 : les textes de nombres du programme ne dépendent jamais de la
     // locale (point décimal partout).
-    // 8, 9 : menus d'aide personnelle et de langue, faits par leurs fenêtres.
-    MiLangue->setVisible(static_cast<bool>(ChoisirLangue));
+    // 8
+    if (ConstruireAidePerso)
+        ConstruireAidePerso();
+    // 9 : sans textes de langue, l'élément est caché.
+    MiLangue->setVisible(false);
+    if (ChargerLangues)
+        ChargerLangues();
     // 10
     DF->DebutAppli(QLatin1Char(' '));
 }
 
 void TFBaseM2::DFDebutAppli()
 {
+    if (PreparerDialogues)
+        PreparerDialogues();
     if (FKalvora) {
         PnData->resize(FKalvora->size());
         FKalvora->setParent(PnData);
@@ -512,6 +519,8 @@ void TFBaseM2::DFDebutAppli()
                       std::max(PnPG->minimumSizeHint().height(), PnData->minimumSizeHint().height()));
     setMinimumSize(std::max(0, width() - page.width()) + pages.width(),
                    std::max(0, height() - page.height()) + pages.height());
+    if (RevisionAuDemarrage)
+        RevisionAuDemarrage();
 }
 
 // ---------------------------------------------------------------- Opérations

@@ -136,6 +136,14 @@ public:
     std::function<void()> MontrerRevision;
     // « Enregistrer l'onglet comme défaut » : sans effet dans ce programme.
     std::function<void(void* calcul)> OngletCommeDefaut;
+    // Démarrage : menu d'aide personnelle (sous MnAidePerso), textes de
+    // langue (MiLangue : libellé, ou invisible quand ils manquent), fenêtres
+    // faites au démarrage du gestionnaire (révision, propriétés), révision
+    // montrée au démarrage quand elle doit l'être.
+    std::function<void()> ConstruireAidePerso;
+    std::function<void()> ChargerLangues;
+    std::function<void()> PreparerDialogues;
+    std::function<void()> RevisionAuDemarrage;
     // Notification de fin de réinitialisation (DFInit).
     std::function<void()> OnInit;
 

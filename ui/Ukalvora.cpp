@@ -355,7 +355,7 @@ void TFKalvora::Construire()
     lInfo->addWidget(BtTracePP);
     principal->addWidget(PnInfo);
 
-    SetLargeurPnData(LargeurPnDataMin);
+    SetLargeurPnData(LargeurPnDataDefaut());
     SetHauteurPnResult(HauteurPnResultDefaut);
     resize(760, 560);
 
@@ -414,9 +414,16 @@ void TFKalvora::SetHauteurPnResult(int hauteur)
     SplitterV->setSizes({std::max(50, total - hauteur), hauteur});
 }
 
+int TFKalvora::LargeurPnDataDefaut() const
+{
+    // 250 pixels, ou ce qu'il faut pour lire les consignes en entier quand
+    // la police de l'écran est plus large.
+    return std::max(LargeurPnDataMin, PnData->sizeHint().width());
+}
+
 void TFKalvora::WRChargeReg()
 {
-    SetLargeurPnData(std::max(LargeurPnDataMin, WR->GetLong(QStringLiteral("PnDataWidth"), LargeurPnDataMin)));
+    SetLargeurPnData(std::max(LargeurPnDataMin, WR->GetLong(QStringLiteral("PnDataWidth"), LargeurPnDataDefaut())));
     SetHauteurPnResult(std::max(100, WR->GetLong(QStringLiteral("PnResultHeight"), HauteurPnResultDefaut)));
 }
 

@@ -106,6 +106,7 @@ public:
     int HauteurPnResult() const;
     void SetLargeurPnData(int largeur);
     void SetHauteurPnResult(int hauteur);
+    int LargeurPnDataDefaut() const;
 
 private:
     TDataControl* FDC = nullptr;
