@@ -212,6 +212,28 @@ TEST_F(DocFich, NouveauxDocumentsNumerotesSansReprendreUnNomPris)
     autre.Fermer(false);
 }
 
+TEST_F(DocFich, MotifDesNouveauxNoms)
+{
+    for (int i = 1; i < 100; ++i)
+        ASSERT_TRUE(DF.Nouveau());
+    EXPECT_EQ(DF.FicheActive()->PathNv, Chemin("CAL99.KVR"));
+    ASSERT_TRUE(DF.Nouveau());
+    EXPECT_EQ(DF.FicheActive()->PathNv, Chemin("CAL100.KVR"));
+    struct Cas {
+        QString motif;
+        QString attendu;
+    } cas[] = {
+        {QString(), QStringLiteral("Nouveau101.KVR")},
+        {QStringLiteral("essai%5.4d"), QStringLiteral("essai 0102.KVR")},
+        {QStringLiteral("100%% %s"), QStringLiteral("100% %s103.KVR")},
+    };
+    for (const Cas& c : cas) {
+        DF.FormatNouveau = c.motif;
+        ASSERT_TRUE(DF.Nouveau());
+        EXPECT_EQ(DF.FicheActive()->PathNv, Chemin(c.attendu));
+    }
+}
+
 TEST_F(DocFich, NouveauSansEvenementOuRefuseNeCreeRien)
 {
     DF.OnNouveau = [](const QString&, QString&, TCtrlFic*, TDoUndo*&, bool& ok) { ok = false; };
@@ -330,14 +352,20 @@ TEST_F(DocFich, DialogueDOuvertureEtDossierParDefaut)
     DF.SetDirDossDefaut(QString());
     QDir(Dossier.path()).mkdir(QStringLiteral("Etudes"));
     EcrireOctets(Chemin("Etudes/mur.kvr"), "v0");
+    EcrireOctets(Chemin("avant.kvr"), "avant");
+    ASSERT_TRUE(DF.Ouvrir(Chemin("avant.kvr")));
     Script.Saisies = {QStringLiteral("\x1B"), Chemin("Etudes/mur.kvr")};
+    // Renoncer au dialogue : le document précédent est déjà fermé.
     EXPECT_FALSE(DF.Ouvrir());
+    EXPECT_FALSE(DF.DocActif());
+    EXPECT_FALSE(VerrouTenu(Chemin("avant.kvr")));
+    EXPECT_TRUE(DF.DirDossDefaut().isEmpty());
     ASSERT_TRUE(DF.Ouvrir());
     ASSERT_EQ(Script.Dialogues.size(), 2);
     EXPECT_EQ(Script.Dialogues[0].titre, QStringLiteral("ouvrir le document"));
     EXPECT_EQ(Script.Dialogues[0].filtre, Filtre);
     EXPECT_EQ(DF.DirDossDefaut(), Chemin("Etudes") + QLatin1Char('/'));
-    EXPECT_EQ(Recents.Entrees, QStringList{Chemin("Etudes/mur.kvr")});
+    EXPECT_EQ(Recents.Entrees, (QStringList{Chemin("Etudes/mur.kvr"), Chemin("avant.kvr")}));
 }
 
 // ---------------------------------------------------------------- Enregistrement et copie de secours
@@ -866,6 +894,53 @@ TEST_F(DocFich, MessageDUneAutreInstanceCommeUnClicDeRecent)
     EXPECT_EQ(DF.PathFichier(), Chemin("autre.kvr"));
     EXPECT_FALSE(VerrouTenu(Chemin("mur.kvr")));
     EXPECT_TRUE(Script.Imprevus.isEmpty());
+}
+
+TEST_F(DocFich, MessageDUneAutreInstancePendantUneQuestionAttendSaFin)
+{
+    OuvrirModifie("mur.kvr", "v0", "v1");
+    EcrireOctets(Chemin("autre.kvr"), "autre");
+    TScriptAvecBattement script;
+    script.PendantQuestion = [&] {
+        script.PendantQuestion = nullptr;
+        DF.MessageInstance(Chemin("autre.kvr"));
+        QCoreApplication::processEvents();
+    };
+    // Nouveau : Annuler à la question ; puis le message, traité ensuite,
+    // pose sa propre question (Non : le document part sans être écrit).
+    script.Reponses = {TReponse::Annuler, TReponse::Non};
+    EXPECT_FALSE(DF.Nouveau());
+    EXPECT_EQ(DF.PathFichier(), Chemin("mur.kvr"));
+    EXPECT_EQ(script.Journal.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.Journal.size(), 2);
+    EXPECT_EQ(DF.PathFichier(), Chemin("autre.kvr"));
+    EXPECT_EQ(LireOctets(Chemin("mur.kvr")), QByteArray("v0"));
+    EXPECT_TRUE(script.Imprevus.isEmpty());
+}
+
+TEST_F(DocFich, InstanceUniqueLaSecondePasseSonDocumentALaPremiere)
+{
+    EcrireOctets(Chemin("mur.kvr"), "v0");
+    DF.DebutAppli(QLatin1Char('U'));
+    EXPECT_TRUE(DF.InstanceUnique);
+
+    TDocFich seconde;
+    TReglagesTest reglages;
+    seconde.CompWinReg = &reglages;
+    seconde.TransfererParam = true;
+    seconde.ArgumentsLC = {Chemin("mur.kvr")};
+    bool lue = false;
+    seconde.OnLire = [&](const QString&, TCtrlFic*, int, TDoUndo*&, bool&, bool&) { lue = true; };
+    seconde.DebutAppli(QLatin1Char('U'));
+    // La seconde s'efface : ni réglages chargés ni rangés, aucun document.
+    EXPECT_EQ(seconde.CompWinReg, nullptr);
+    EXPECT_TRUE(reglages.Charges.isEmpty());
+    EXPECT_FALSE(lue);
+    for (int i = 0; i < 200 && !DF.DocActif(); ++i)
+        Attendre(10);
+    EXPECT_EQ(DF.PathFichier(), Chemin("mur.kvr"));
+    DF.FinAppli();
 }
 
 TEST(InstanceUnique, LaSecondeTrouveLaPremiereEtLuiPasseLeDocument)
