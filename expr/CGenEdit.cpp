@@ -1,5 +1,7 @@
 #include "expr/CGenEdit.h"
 
+#include "util/Erreurs.h"
+#include "util/Interaction.h"
 #include "util/Nombres.h"
 #include "util/StringUtils.h"
 #include "util/Utils.h"
@@ -154,6 +156,20 @@ bool AvecCtrl(Qt::KeyboardModifiers m)
     return (m & Qt::ControlModifier) && !(m & Qt::AltModifier);
 }
 
+// Une erreur levée par un gestionnaire appelé depuis un événement est
+// montrée : elle ne doit pas traverser la boucle d'événements.
+template <typename F>
+void SansFuite(F&& f)
+{
+    try {
+        f();
+    } catch (const EErreur& e) {
+        Interaction().Message(e.Message());
+    } catch (const std::exception& e) {
+        Interaction().Message(QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 TSaisieExpression InstallerSaisieExpression(TSaisieExpression saisie)
@@ -172,14 +188,7 @@ TCustomGenEdit::TCustomGenEdit(QWidget* parent) : QLineEdit(parent)
     FColorErr = QColor(Qt::red);
     FColorChanging = QColor(192, 220, 192);
     FColor = FCouleurFenetre;
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        try {
-            Change();
-        } catch (...) {
-            // Un gestionnaire de changement ne doit pas laisser d'erreur
-            // traverser la boucle d'événements.
-        }
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { SansFuite([this] { Change(); }); });
 }
 
 TCustomGenEdit::~TCustomGenEdit() = default;
@@ -611,7 +620,7 @@ void TCustomGenEdit::keyPressEvent(QKeyEvent* e)
     if (e->matches(QKeySequence::Paste)) {
         // Maj+Inser : le collage passe par le même chemin que Ctrl+V.
         e->accept();
-        Coller();
+        SansFuite([this] { Coller(); });
         return;
     }
     if (ToucheEdition(touche) || e->text().isEmpty()) {
@@ -631,12 +640,8 @@ void TCustomGenEdit::keyPressEvent(QKeyEvent* e)
     } else {
         e->accept();
     }
-    if (egal) {
-        QPointer<TCustomGenEdit> moi(this);
-        SaisirExpression();
-        if (!moi)
-            return;
-    }
+    if (egal)
+        SansFuite([this] { SaisirExpression(); });
 }
 
 void TCustomGenEdit::keyReleaseEvent(QKeyEvent* e)
@@ -652,7 +657,7 @@ void TCustomGenEdit::keyReleaseEvent(QKeyEvent* e)
                 QApplication::clipboard()->setText(selectedText());
             break;
         case Qt::Key_V:
-            Coller();
+            SansFuite([this] { Coller(); });
             break;
         default:
             break;
@@ -680,7 +685,7 @@ void TCustomGenEdit::inputMethodEvent(QInputMethodEvent* e)
     }
     ActualiserCouleur();
     if (egal)
-        SaisirExpression();
+        SansFuite([this] { SaisirExpression(); });
 }
 
 // ---------------------------------------------------------------- Focus et souris
@@ -702,11 +707,7 @@ void TCustomGenEdit::focusOutEvent(QFocusEvent* e)
     // le champ : le focus y revient.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    try {
-        DoExit();
-    } catch (...) {
-        // Rien ne doit traverser la boucle d'événements.
-    }
+    SansFuite([this] { DoExit(); });
 }
 
 void TCustomGenEdit::mouseReleaseEvent(QMouseEvent* e)
@@ -726,16 +727,32 @@ void TCustomGenEdit::contextMenuEvent(QContextMenuEvent* e)
         return;
     // Le collage du menu passe par le même chemin que Ctrl+V.
     for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
+        // Repérée par son nom (Qt récents) ou par son texte, celui que le
+        // menu standard lui donne.
+        if (a->objectName() == QLatin1String("edit-paste")
+            || a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
             disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] {
-                try {
-                    Coller();
-                } catch (...) {
-                }
-            });
+            connect(a, &QAction::triggered, this, [this] { SansFuite([this] { Coller(); }); });
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+bool TCustomGenEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (AvecCtrl(ke->modifiers()) && !ToucheEdition(ke->key())) {
+            // Ctrl+A, C et V sont au champ ; les autres Ctrl+lettre vont aux
+            // raccourcis de la fenêtre, puisque le champ n'en fait rien.
+            const int k = ke->key();
+            if (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_V)
+                ke->accept();
+            else
+                ke->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
 }

@@ -7,7 +7,10 @@
 #include "util/Interaction.h"
 #include "util/StringUtils.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
@@ -458,6 +461,36 @@ TEST_F(DonneesTest, CollagesEnregistresAussitot)
     QTest::keyClick(Mm, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(A->memo, QStringLiteral("texte"));
     EXPECT_EQ(NbEnregistrements(DC->PileDefaire()), 2);
+}
+
+TEST_F(DonneesTest, CollageDuMenuContextuelEnregistreAussitot)
+{
+    Montrer({A.get()});
+    QApplication::clipboard()->setText(QStringLiteral("44"));
+    Taper(GEdN, QString());
+    QContextMenuEvent ev(QContextMenuEvent::Keyboard, QPoint(5, 5), GEdN->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(GEdN, &ev);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* coller = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+            coller = a;
+    ASSERT_NE(coller, nullptr);
+    coller->trigger();
+    menu->close();
+    EXPECT_EQ(A->N, 44.0);
+    EXPECT_EQ(NbEnregistrements(DC->PileDefaire()), 1);
+}
+
+TEST_F(DonneesTest, TousLesControleursEnregistrentLeursChangements)
+{
+    Montrer({A.get()});
+    Taper(GEdN, QStringLiteral("9"));
+    EXPECT_TRUE(DC->PileDefaire().isEmpty());
+    EnregistrerTousChangements();
+    EXPECT_EQ(A->N, 9.0);
+    EXPECT_EQ(NbEnregistrements(DC->PileDefaire()), 1);
 }
 
 TEST_F(DonneesTest, FocusDansUneAutreFenetreActiveNEnregistreRien)

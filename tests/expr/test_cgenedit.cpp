@@ -4,7 +4,10 @@
 
 #include "util/Utils.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QClipboard>
 #include <QDate>
 #include <QInputMethodEvent>
@@ -351,6 +354,42 @@ TEST_F(ChampTest, MajInserColleEtCtrlLettreNInsereRien)
     QApplication::clipboard()->clear();
     QTest::keyClick(champ, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("axy"));
+}
+
+TEST_F(ChampTest, CollageDuMenuContextuel)
+{
+    champ->SetGE_TypeVal(_integer);
+    champ->TypeText(QStringLiteral("1"));
+    champ->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QContextMenuEvent ev(QContextMenuEvent::Keyboard, QPoint(5, 5), champ->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(champ, &ev);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* coller = nullptr;
+    for (QAction* a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+                coller = a;
+    ASSERT_NE(coller, nullptr);
+    coller->trigger();
+    menu->close();
+    EXPECT_EQ(champ->ReadText(), QStringLiteral("1x"));  // une fois, sans filtre
+    EXPECT_EQ(champ->Color(), Rouge);                    // couleur mise à jour
+}
+
+TEST_F(ChampTest, CtrlLettreSansUsageVaAuxRaccourcisDeLaFenetre)
+{
+    int declenchements = 0;
+    auto* action = new QAction(fenetre.get());
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    fenetre->addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ++declenchements; });
+    champ->SetGE_TypeVal(_string);
+    champ->TypeText(QStringLiteral("a"));
+    QTest::keyClicks(champ, QStringLiteral("b"));
+    QTest::keyClick(champ, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(declenchements, 1);
+    EXPECT_EQ(champ->ReadText(), QStringLiteral("ab"));  // rien d'annulé dans le champ
 }
 
 // ---------------------------------------------------------------- Focus et souris
