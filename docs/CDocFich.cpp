@@ -45,7 +45,7 @@ constexpr int NbRecentsRanges = 17;
 QString FormaterNomNouveau(const QString& motif, int n)
 {
     static const QRegularExpression champ(
-        QStringLiteral("%([-+ 0#]*)(\\d*)(?:\\.(\\d*))?[diu]"));
+        QStringLiteral("%([-+ 0#]*)(\\d{0,2})(?:\\.(\\d{0,2}))?[diu]"));
     QString resultat;
     bool place = false;
     qsizetype i = 0;
@@ -60,11 +60,11 @@ QString FormaterNomNouveau(const QString& motif, int n)
                 = champ.match(motif, i, QRegularExpression::NormalMatch,
                               QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
-                QString spec = QStringLiteral("%") + m.captured(1) + m.captured(2);
+                QString champFormat = QStringLiteral("%") + m.captured(1) + m.captured(2);
                 if (m.capturedStart(3) >= 0)
-                    spec += QLatin1Char('.') + m.captured(3);
-                spec += QLatin1Char('d');
-                resultat += QString::asprintf(spec.toLatin1().constData(), n);
+                    champFormat += QLatin1Char('.') + m.captured(3);
+                champFormat += QLatin1Char('d');
+                resultat += QString::asprintf(champFormat.toLatin1().constData(), n);
                 place = true;
                 i = m.capturedEnd(0);
                 continue;
