@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -968,6 +972,28 @@ TEST(InstanceUnique, LaSecondeTrouveLaPremiereEtLuiPasseLeDocument)
     troisieme.MarquerInstance(nom);
     EXPECT_TRUE(troisieme.Marquee());
     EXPECT_FALSE(troisieme.InstancePrecedente());
+}
+
+TEST(InstanceUnique, UneMarqueLaisseeParUnArretBrutalEstReprise)
+{
+    const QString nom = QStringLiteral("TESTS_DOCS_ABANDON_%1").arg(QCoreApplication::applicationPid());
+    // Une socket liée que personne n'écoute : ce que laisse un processus tué.
+    const QByteArray chemin
+        = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + TInstanceUnique::NomServeur(nom));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), size_t(chemin.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(chemin)));
+
+    TInstanceUnique instance;
+    instance.MarquerInstance(nom);
+    EXPECT_FALSE(instance.InstancePrecedente());
+    EXPECT_TRUE(instance.Marquee());
 }
 
 } // namespace
