@@ -438,8 +438,11 @@ TEST_F(OngletsObjets, OngletZeroJamaisAvecUnAutreNiDansLeTampon)
 
     // PG sélectionné seul : ni couper ni copier ne le prennent.
     Cliquer(0);
-    for (auto op : {&TdcTabControl::CouperTab, &TdcTabControl::CopierTab}) {
-        (TC->*op)();
+    for (bool couper : {true, false}) {
+        if (couper)
+            TC->CouperTab();
+        else
+            TC->CopierTab();
         EXPECT_FALSE(TC->TabsAColler());
         TC->CollerEnFin();
     }
