@@ -1,5 +1,6 @@
 // kalvora-calc --eval EXPRESSION : évalue une expression comme le fait un
-// champ numérique et écrit la sorte et la valeur du résultat.
+// champ numérique (le texte entier, sans rien après) et écrit la sorte et la
+// valeur du résultat.
 #include "cli/Modes.h"
 
 #include "expr/UEvalExp.h"
@@ -38,7 +39,11 @@ int ExecuterEval(const QStringList& args, QTextStream& sortie, QTextStream& erre
     }
     Tvaleur resultat;
     try {
-        if (!Evaluer(resultat, options.at(1))) {
+        // Le texte entier doit être l'expression : « 1,5 » (virgule
+        // décimale) n'est pas 1 suivi d'un reste ignoré.
+        const QString texte = options.at(1);
+        int position = 1;
+        if (!EvaluerExpression(resultat, texte, position) || position <= texte.size()) {
             erreurs << "expression invalide\n";
             return 1;
         }
