@@ -1,6 +1,7 @@
 // Le programme de bureau : la fenêtre de base, la fenêtre de calcul, le
 // démarrage, puis la boucle d'événements jusqu'à la fermeture.
 #include "settings/CwinReg.h"
+#include "ui/UAccessibiliteOnglets.h"
 #include "ui/UBaseM2.h"
 #include "ui/UPlateformeQt.h"
 #include "ui/Ukalvora.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kalvora"));
     QApplication::setApplicationVersion(QStringLiteral(KALVORA_VERSION));
     ChargerTraductionQt();
+    InstallerAccessibiliteOnglets();
 
     TFBaseM2 base;
     TWinReg::DefinirFenetrePrincipale(&base);

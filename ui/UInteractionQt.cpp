@@ -18,16 +18,19 @@ namespace {
 
 QPointer<QMessageBox> gBoiteOuverte;
 
-QString TitreAppli()
+// Le titre des boîtes est celui de l'application : le titre de la fenêtre
+// principale (« Kalvora : » et le document).
+QString TitreAppli(QWidget* parent)
 {
-    const QString titre = QApplication::applicationDisplayName();
-    return titre.isEmpty() ? QStringLiteral("Kalvora") : titre;
+    if (parent && !parent->window()->windowTitle().isEmpty())
+        return parent->window()->windowTitle();
+    return QStringLiteral("Kalvora");
 }
 
 // Boîte modale à boutons français, quelle que soit la traduction chargée.
 TReponse PoserQuestion(QWidget* parent, const QString& texte, bool avecAnnuler, bool auPointeur)
 {
-    QMessageBox boite(QMessageBox::Question, TitreAppli(), TexteBoite(texte), QMessageBox::NoButton,
+    QMessageBox boite(QMessageBox::Question, TitreAppli(parent), TexteBoite(texte), QMessageBox::NoButton,
                       parent);
     boite.setObjectName(QStringLiteral("BoiteQuestion"));
     QPushButton* oui = boite.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
@@ -120,8 +123,8 @@ QMessageBox* TInteractionQt::BoiteOuverte()
 
 void TInteractionQt::Message(const QString& texte)
 {
-    QMessageBox boite(QMessageBox::Information, TitreAppli(), TexteBoite(texte), QMessageBox::NoButton,
-                      Parent());
+    QMessageBox boite(QMessageBox::Information, TitreAppli(Parent()), TexteBoite(texte),
+                      QMessageBox::NoButton, Parent());
     boite.setObjectName(QStringLiteral("BoiteMessage"));
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("BtOK"));

@@ -272,8 +272,9 @@ void TFKalvora::Construire()
         *c.champ = e;
         ++ligne;
     }
-    GEdN->SetGE_ValMin(QStringLiteral("1"));
+    // La bulle d'abord : les bornes la complètent de leur ligne.
     GEdN->SetHint(QStringLiteral("valeur >0, minimum 1kN"));
+    GEdN->SetGE_ValMin(QStringLiteral("1"));
     PnTorseur->setFixedHeight(std::max(75, PnTorseur->sizeHint().height()));
     lSaisie->addWidget(PnTorseur);
 

@@ -88,6 +88,18 @@ def trouver(app, nom, role=None, visible=True, delai=10.0):
     return attendre(chercher, delai, "contrôle « %s » (%s) introuvable" % (nom, role))
 
 
+def boite(app, delai=10.0):
+    """La boîte de dialogue ouverte (question, message, saisie)."""
+    def chercher():
+        for i in range(app.childCount):
+            fen = app.getChildAtIndex(i)
+            if fen is not None and fen.getRoleName() in ("alert", "dialog") \
+                    and fen.getState().contains(pyatspi.STATE_SHOWING):
+                return fen
+        return None
+    return attendre(chercher, delai, "aucune boîte de dialogue ouverte")
+
+
 def centre(acc):
     ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return ext.x + ext.width // 2, ext.y + ext.height // 2
@@ -123,8 +135,16 @@ def fenetre(titre_regex, delai=20):
 
 
 def activer(id_fenetre):
-    xdo("windowactivate", "--sync", id_fenetre)
-    time.sleep(0.3)
+    erreur = ""
+    for _ in range(20):
+        r = subprocess.run(["xdotool", "windowactivate", "--sync", str(id_fenetre)],
+                           capture_output=True, text=True, timeout=10)
+        if r.returncode == 0:
+            time.sleep(0.3)
+            return
+        erreur = r.stderr.strip()
+        time.sleep(0.25)
+    raise EchecEssai("fenêtre %s non activée : %s" % (id_fenetre, erreur))
 
 
 def titre_fenetre(id_fenetre):

@@ -6,22 +6,24 @@
 # À lancer sous « dbus-run-session -- » (un bus de session privé par essai).
 set -euo pipefail
 
-for n in $(seq 90 130); do
-  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-    AFFICHAGE=":${n}"
-    break
-  fi
-done
-: "${AFFICHAGE:?aucun affichage libre}"
-
-Xvfb "$AFFICHAGE" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Le serveur choisit lui-même un numéro d'affichage libre et l'écrit : deux
+# sessions lancées en même temps n'en prennent jamais un seul.
+NUMERO="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$NUMERO" >/dev/null 2>&1 &
 PID_X=$!
 PIDS=("$PID_X")
 arreter() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -f "$NUMERO"
 }
 trap arreter EXIT
+for _ in $(seq 1 100); do
+  [ -s "$NUMERO" ] && break
+  sleep 0.1
+done
+AFFICHAGE=":$(head -n1 "$NUMERO" | tr -d '[:space:]')"
+[ "$AFFICHAGE" != ":" ] || { echo "Xvfb n'a pas démarré" >&2; exit 1; }
 export DISPLAY="$AFFICHAGE"
 for _ in $(seq 1 50); do
   xdpyinfo >/dev/null 2>&1 && break
@@ -30,6 +32,11 @@ done
 
 openbox --sm-disable >/dev/null 2>&1 &
 PIDS+=($!)
+# Le gestionnaire de fenêtres est prêt quand il s'annonce sur la racine.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 if [ -x /usr/libexec/at-spi-bus-launcher ]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   PIDS+=($!)
