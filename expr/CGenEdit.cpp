@@ -1,5 +1,8 @@
 #include "expr/CGenEdit.h"
 
+#include "expr/UEvalExp.h"
+#include "expr/UMiniInput.h"
+
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
 #include "util/Nombres.h"
@@ -21,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -342,8 +346,78 @@ void TCustomGenEdit::SetFocus()
 
 void TCustomGenEdit::SaisirExpression()
 {
+    // Un champ en lecture seule ne prend aucune valeur, pas plus par une
+    // expression que par la frappe.
+    if (isReadOnly() || !isEnabled())
+        return;
     if (CrochetExpression())
         CrochetExpression()(*this);
+}
+
+void SaisieExpressionParBoite(TCustomGenEdit& champ)
+{
+    champ.SaisirExpressionDansBoite();
+}
+
+void TCustomGenEdit::SaisirExpressionDansBoite()
+{
+    if (FTypeVal != _integer && FTypeVal != _double)
+        return;
+    QString texte = FCalculPrec;
+    const QPoint coin = mapToGlobal(QPoint(0, 0));
+    QPointer<TCustomGenEdit> moi(this);
+    const bool confirme =
+        DemanderExpression(coin.x(), coin.y(), width(), FHint, texte, window());
+    if (!moi)
+        return;  // fenêtre fermée pendant la saisie
+    bool pris = false;
+    if (confirme) {
+        FCalculPrec = texte;
+        // Qt interdit qu'une exception sorte d'un gestionnaire d'événement :
+        // l'erreur de calcul est montrée ici, le champ reste tel quel.
+        try {
+            pris = PrendreExpression(texte);
+        } catch (const EErreur& e) {
+            Interaction().Message(e.Message());
+        }
+    }
+    if (!moi)
+        return;
+    SansFuite([this] { Change(); });
+    if (pris)
+        SansFuite([this] { ApresExpression(); });
+}
+
+bool TCustomGenEdit::PrendreExpression(const QString& texte)
+{
+    Tvaleur resultat;
+    int position = 1;
+    // « 2,5 » n'est pas 2 suivi d'un reste ignoré : le texte entier doit
+    // être l'expression (les espaces de fin comptent avec elle).
+    if (!EvaluerExpression(resultat, texte, position) || position <= texte.size())
+        return false;
+    if (FTypeVal == _integer) {
+        // Le champ garde des entiers sur 32 bits : un résultat qui n'y tient
+        // pas (3E9, 100000*100000) est refusé plutôt que tronqué en silence.
+        qint64 v = 0;
+        if (resultat.valdbl()) {
+            const double d = resultat.val_D();
+            if (!(d > -2147483649.0 && d < 2147483648.0))
+                throw EErrAffectation(MessagesEval::HorsEntier32);
+            v = qint64(d);
+        } else {
+            v = resultat.val_I();
+        }
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            throw EErrAffectation(MessagesEval::HorsEntier32);
+        FValeurI = qint32(v);
+    } else if (FTypeVal == _double) {
+        FValeurD = DiviserReel(resultat.val_D(), FCoefAff);
+    } else {
+        return false;
+    }
+    Reformater();
+    return true;
 }
 
 // ---------------------------------------------------------------- Traduction

@@ -32,6 +32,9 @@ using TGetValOK = std::function<bool(TCustomGenEdit* sender)>;
 using TSaisieExpression = std::function<void(TCustomGenEdit& champ)>;
 // Installe le crochet commun à tous les champs ; rend le précédent.
 TSaisieExpression InstallerSaisieExpression(TSaisieExpression saisie);
+// Le crochet ordinaire : la boîte de saisie posée sur le champ, puis le
+// calcul de l'expression (TCustomGenEdit::SaisirExpressionDansBoite).
+void SaisieExpressionParBoite(TCustomGenEdit& champ);
 
 class TCustomGenEdit : public QLineEdit {
     Q_OBJECT
@@ -115,8 +118,19 @@ public:
     // Appelé à la sortie du champ quand son texte se traduit.
     std::function<void(TCustomGenEdit* sender)> OnExit;
 
-    // Entrée d'une expression (touche « = ») : appelle le crochet installé.
+    // Entrée d'une expression (touche « = ») : appelle le crochet installé ;
+    // rien dans un champ en lecture seule.
     void SaisirExpression();
+    // Ouvre la boîte de saisie sur le champ avec l'expression précédente,
+    // puis prend la valeur de ce qui est confirmé (PrendreExpression). Une
+    // erreur de calcul est montrée, jamais levée.
+    void SaisirExpressionDansBoite();
+    // Le texte entier doit être une expression dont le résultat convient au
+    // type : le champ prend alors la valeur, la montre dans son format et
+    // rend vrai. Faux, champ inchangé, pour un texte qui n'est pas une
+    // expression entière. Lève EErreur pour une erreur de calcul ou un
+    // résultat qui ne convient pas (entier hors des 32 bits, texte).
+    bool PrendreExpression(const QString& texte);
 
     // Date en jours depuis le 30/12/1899 ; faux pour un texte qui n'est pas
     // une date « j/m/a » (année sur deux ou quatre chiffres) ou « j/m ».
@@ -151,6 +165,9 @@ protected:
     // Appelé après chaque collage : le champ lié y fait enregistrer le
     // changement par son contrôleur.
     virtual void ApresCollage() {}
+    // Appelé après une expression qui a changé la valeur : le champ lié y
+    // fait enregistrer le changement par son contrôleur.
+    virtual void ApresExpression() {}
 
     QString Ftext;
     bool FEnEcriture = false;
