@@ -13,6 +13,10 @@
 class TCalcul;
 class TDonneesAppli;
 
+// Fin de la recherche de l'axe neutre : l'itération moyennée seule, ou
+// complétée par la méthode de Newton.
+enum class TMethodeRecherche { Moyenne, Newton };
+
 // Données et résultats d'un calcul.
 struct TData {
     // Texte des contours tel que saisi, lignes séparées par CR LF.
@@ -35,6 +39,11 @@ struct TData {
     // dernière solution trouvée, (0, 0, 0) sans solution. Résultat seulement :
     // le bloc de texte ne l'écrit pas.
     TDroite2D axe;
+    // Comment la dernière recherche s'est terminée : dans l'itération
+    // moyennée, ou complétée par la méthode de Newton quand celle-ci n'a pas
+    // convergé (pas_newton pas acceptés). Résultats seulement, comme axe.
+    TMethodeRecherche methode = TMethodeRecherche::Moyenne;
+    qint32 pas_newton = 0;
 };
 
 // Champs de la fenêtre de calcul dont la validité conditionne le calcul.

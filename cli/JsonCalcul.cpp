@@ -37,6 +37,9 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
         {QStringLiteral("exc_y"), d.exc_y},
         {QStringLiteral("calcul_ok"), d.calcul_ok},
         {QStringLiteral("nbiter"), d.nbiter},
+        {QStringLiteral("methode"), d.methode == TMethodeRecherche::Newton ? QStringLiteral("newton")
+                                                                          : QStringLiteral("moyenne")},
+        {QStringLiteral("pas_newton"), d.pas_newton},
         {QStringLiteral("axe"), JsonDroite(d.axe)},
         {QStringLiteral("axe_contraintes"), JsonDroite(c.AxN.drt)},
         {QStringLiteral("cm"), QJsonObject{{QStringLiteral("sxy"), cm.sxy},

@@ -9,9 +9,10 @@
 #include <QJsonObject>
 #include <QString>
 
-// Champs : statut, section_ok, exc_ok, exc_x, exc_y, calcul_ok, nbiter, axe
-// (a, b, c de l'équation de l'axe neutre), axe_contraintes (a, b, c de
-// l'axe de la dernière coupe, celui des contraintes listées), cm (sxy, sx,
-// sy, hx, hy, jx, jy, jxy), ctrmax, contours (vide, ptspos en paires [x, y],
-// contraintes).
+// Champs : statut, section_ok, exc_ok, exc_x, exc_y, calcul_ok, nbiter,
+// methode (« moyenne », ou « newton » quand la recherche a été complétée par
+// la méthode de Newton), pas_newton, axe (a, b, c de l'équation de l'axe
+// neutre), axe_contraintes (a, b, c de l'axe de la dernière coupe, celui des
+// contraintes listées), cm (sxy, sx, sy, hx, hy, jx, jy, jxy), ctrmax,
+// contours (vide, ptspos en paires [x, y], contraintes).
 QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut);

@@ -13,10 +13,6 @@ namespace {
 
 constexpr double PlusGrandReel = std::numeric_limits<double>::max();
 
-// Deux points sont confondus quand ils diffèrent de moins d'un millimètre
-// sur chaque coordonnée locale.
-constexpr double ToleranceConfondus = 0.001;
-
 QStringView SansBlancsEnTete(QStringView s)
 {
     qsizetype i = 0;
@@ -51,9 +47,12 @@ bool CommenceParMot(QStringView L, QStringView mot)
     return true;
 }
 
-bool Confondus(const TV2R& p, const TV2R& q)
+// Avec une tolérance nulle, seuls des points identiques sont confondus : la
+// fermeture d'un contour ne se répète pas.
+bool Confondus(const TV2R& p, const TV2R& q, double tolerance)
 {
-    return std::fabs(p.X - q.X) < ToleranceConfondus && std::fabs(p.Y - q.Y) < ToleranceConfondus;
+    const double dx = std::fabs(p.X - q.X), dy = std::fabs(p.Y - q.Y);
+    return (dx < tolerance || dx == 0) && (dy < tolerance || dy == 0);
 }
 
 TV2R PointVerifie(double x, double y)
@@ -181,7 +180,8 @@ QString TContours::SaveToString() const
            + CooToString();
 }
 
-bool TContours::CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& coctrpress)
+bool TContours::CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& coctrpress,
+                                         double tolerance)
 {
     cm = TCarMeca{};
     // Un axe sans direction est une faute de l'appelant : levée telle quelle.
@@ -195,7 +195,7 @@ bool TContours::CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& 
         if (ref.Y < 0)
             PreMultiplier(AxN.mcb, TV2x2R{-1.0, 0.0, 0.0, -1.0});
         for (; i < ctrs.size(); ++i)
-            DecouperContour(ctrs[i]);
+            DecouperContour(ctrs[i], tolerance);
     } catch (const EErrArithmetique&) {
         // Échec du calcul (coordonnées démesurées) : rien n'est signalé
         // ailleurs, mais le résultat ne doit pas passer pour une zone
@@ -208,7 +208,7 @@ bool TContours::CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& 
     return cm.sx > 0;
 }
 
-void TContours::DecouperContour(TContour& ctr)
+void TContours::DecouperContour(TContour& ctr, double tolerance)
 {
     aryTV2R& liste = ctr.ptspos;
     liste.clear();
@@ -248,12 +248,12 @@ void TContours::DecouperContour(TContour& ctr)
         }
         if (liste.empty() || entrant)
             liste.push_back(P);
-        if (!Confondus(R, liste.back()))
+        if (!Confondus(R, liste.back(), tolerance))
             liste.push_back(R);
     }
     if (liste.empty())
         return;
-    if (!Confondus(liste.back(), liste.front()))
+    if (!Confondus(liste.back(), liste.front(), tolerance))
         liste.push_back(liste.front());
 
     // Retour au repère global sur place, et intégration de chaque arête dès

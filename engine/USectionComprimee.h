@@ -30,6 +30,10 @@ struct TContour {
 
 using ArrayOfContour = std::vector<TContour>;
 
+// Deux points de la découpe sont confondus quand ils diffèrent de moins d'un
+// millimètre sur chaque coordonnée locale.
+inline constexpr double ToleranceConfondus = 0.001;
+
 class TContours {
 public:
     ArrayOfContour ctrs;
@@ -59,8 +63,13 @@ public:
     // du point coctrpress, dans cm. Vrai quand l'aire comprimée est positive.
     // Un axe sans direction (a = b = 0) lève l'erreur arithmétique avant toute
     // découpe ; un échec arithmétique pendant la découpe est rattrapé ici et
-    // donne faux (voir le source).
-    bool CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& coctrpress);
+    // donne faux (voir le source). Deux points successifs plus proches que
+    // tolerance sur chaque coordonnée locale sont fusionnés ; la recherche
+    // par la méthode de Newton découpe sans fusion (tolerance 0 : seuls des
+    // points identiques le sont), car la fusion rend les caractéristiques
+    // discontinues d'un axe à son voisin.
+    bool CarMecaContoursComprimes(const TDroite2D& axeneutre, const Txy& coctrpress,
+                                  double tolerance = ToleranceConfondus);
     // Contraintes (a·X + b·Y + c)/1000 de AxN aux sommets des polylignes
     // comprimées, et ctrmax. Suit une découpe sur le même axe.
     void CalculerContraintes();
@@ -68,5 +77,5 @@ public:
     QString ListeContraintes() const;
 
 private:
-    void DecouperContour(TContour& ctr);
+    void DecouperContour(TContour& ctr, double tolerance);
 };

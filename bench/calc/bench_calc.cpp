@@ -5,7 +5,8 @@
 // l'intégration des caractéristiques du polygone entier, arête par arête, une
 // fois par itération. Le rapport doit rester sous 3 et ne pas croître avec le
 // nombre de points : lire, transformer et découper coûtent moins que
-// l'intégration.
+// l'intégration. Une charge près du bord mesure en outre le complément par
+// la méthode de Newton (BM_CompletionNewton).
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
 
@@ -149,6 +150,71 @@ void BM_Reference(benchmark::State& state)
     state.counters["nbiter"] = nbiter;
 }
 BENCHMARK(BM_Reference)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Charge près du bord : l'itération moyennée ne se stabilise pas et la
+// recherche est complétée par la méthode de Newton. Le calcul complet
+// (lecture, maxiter itérations moyennées, complément, contraintes, liste)
+// est rapporté aux maxiter itérations moyennées seules, refaites ici sur le
+// même cercle (lecture comprise) : le rapport doit rester sous 2, le
+// complément coûtant moins que les itérations qu'il complète.
+void BM_CompletionNewton(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TV2R> pts = Cercle(n);
+    const QString texte = Texte(pts);
+    // Excentricité 0.99 R dans une direction quelconque.
+    const double th = 0.5, e = 0.99 * Rayon, n0 = 1000;
+    TDonneesAppli DA;
+    DA.InitDA();
+    DA.Data.txtcoo = texte;
+    DA.Data.TN = n0;
+    DA.Data.TMy = n0 * e * std::cos(th);
+    DA.Data.TMx = -n0 * e * std::sin(th);
+    TFenetreCalculSansEcran F;
+    Calculer(DA, F);
+    if (!DA.Data.calcul_ok || DA.Data.methode != TMethodeRecherche::Newton) {
+        state.SkipWithError(("recherche non complétée : " + F.PnInfo).toStdString().c_str());
+        return;
+    }
+    const int maxiter = DA.Data.maxiter;
+
+    const double debut = TempsProcesseur();
+    for (auto _ : state) {
+        Calculer(DA, F);
+        benchmark::DoNotOptimize(DA.Data.contours.ctrmax);
+    }
+    const double tCalcul = (TempsProcesseur() - debut) / static_cast<double>(state.iterations());
+
+    // Les maxiter itérations moyennées : découpe, équilibre de la zone,
+    // moyenne avec l'axe précédent.
+    const Txy P(DA.Data.TMy / n0, -DA.Data.TMx / n0);
+    const double Mx = DA.Data.TMx, My = DA.Data.TMy;
+    const double tMoyenne = DureeMoyenne([&] {
+        TContours c;
+        c.LoadFromString(texte);
+        TDroite2D axe{0, -1, 1}, prec{0, 0, 0};
+        for (int i = 0; i < maxiter && c.CarMecaContoursComprimes(axe, P); ++i) {
+            const TCarMeca& m = c.cm;
+            const double A = m.sxy, Hx = m.hx, Hy = m.hy;
+            const double p1 = Hx * Hx - A * m.jx, p2 = Hy * Hy - A * m.jy, p3 = Hx * Hy - A * m.jxy;
+            const double q1 = n0 * Hx + Mx * A, q2 = n0 * Hy - My * A, D = p1 * p2 - p3 * p3;
+            TDroite2D t;
+            t.a = ((q2 * p1 - q1 * p3) / D + prec.a) / 2;
+            t.b = ((q1 * p2 - q2 * p3) / D + prec.b) / 2;
+            t.c = ((n0 - t.a * Hy - t.b * Hx) / A + prec.c) / 2;
+            prec = t;
+            axe = t;
+        }
+        benchmark::DoNotOptimize(c.cm);
+    });
+
+    state.counters["nbiter"] = DA.Data.nbiter;
+    state.counters["pas_newton"] = DA.Data.pas_newton;
+    state.counters["calcul_ms"] = tCalcul * 1e3;
+    state.counters["moyenne_ms"] = tMoyenne * 1e3;
+    state.counters["rapport"] = tCalcul / tMoyenne;
+}
+BENCHMARK(BM_CompletionNewton)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,6 +15,8 @@ namespace {
 const QString Carre = QStringLiteral("-0.5 -0.5\r\n-0.5 0.5\r\n0.5 0.5\r\n0.5 -0.5");
 // Le même dans le sens trigonométrique.
 const QString CarreTrigo = QStringLiteral("-0.5 -0.5\r\n0.5 -0.5\r\n0.5 0.5\r\n-0.5 0.5");
+// Équerre : âme de 0.5 m sur 3 m, aile de 2 m sur 0.5 m.
+const QString Equerre = QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0");
 
 class Resolution : public ::testing::Test {
 protected:
@@ -138,10 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("-0.5 -0.5\r\n0.5 0.5\r\nPLEIN\r\n-0.5 -0.5\r\n-0.5 0.5\r\n"
                                 "0.5 0.5\r\n0.5 -0.5"),
                  100, 0, 5, 100, QStringLiteral("PAS DE SOLUTION"), true},
-        // Deux itérations au moins sont nécessaires.
-        CasEchec{"une_seule_iteration", Carre, 100, 0, 5, 1,
+        // Dans la boîte englobante de l'équerre mais hors de son enveloppe
+        // convexe : ni l'itération moyennée ni le complément par la méthode
+        // de Newton ne trouvent de champ, avec une itération ou cent.
+        CasEchec{"hors_enveloppe_une_iteration", Equerre, 100, -180, 130, 1,
                  QStringLiteral("pas de convergence, contrôlez le résultat"), true},
-        CasEchec{"aucune_iteration", Carre, 100, 0, 5, 0,
+        CasEchec{"hors_enveloppe", Equerre, 100, -180, 130, 100,
                  QStringLiteral("pas de convergence, contrôlez le résultat"), true},
         // Vide plus large que la partie pleine (contours sécants, non
         // détectés) : l'inertie nette autour de l'axe Y est nulle, le
@@ -216,6 +220,8 @@ struct CasEquilibre {
     QString coo;
     double N, Mx, My;
     bool doitAboutir;
+    // Ligne d'état attendue quand la recherche ne doit pas aboutir.
+    QString statut = {};
 };
 
 class EquilibreDeLaSolution : public Resolution,
@@ -227,10 +233,11 @@ TEST_P(EquilibreDeLaSolution, LeChampDeLaDerniereDecoupeRedonneLeTorseur)
     DA.Data.maxiter = 1000;
     Calculer(k.coo, k.N, k.Mx, k.My);
     if (!k.doitAboutir) {
-        // Charge dans la boîte englobante mais hors de la section : l'axe
-        // s'en va sans fin, la recherche doit le dire et ne rien donner.
+        // Charge dans la boîte englobante mais hors de l'enveloppe convexe de
+        // la section : aucun champ de compression n'y a sa résultante, la
+        // recherche doit le dire et ne rien donner.
         EXPECT_FALSE(DA.Data.calcul_ok);
-        EXPECT_EQ(F.PnInfo, QStringLiteral("pas de convergence, contrôlez le résultat"));
+        EXPECT_EQ(F.PnInfo, k.statut);
         EXPECT_EQ(DA.ResultatCalcul(), -1);
         return;
     }
@@ -250,9 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasEquilibre{"equerre",
                      QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100,
                      -100 * 1.2, 100 * 0.3, true},
-        CasEquilibre{"equerre_charge_hors_section",
-                     QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100,
-                     -100 * 1.8600000000000003, 100 * 1.1200000000000001, false}),
+        // Charge dans l'angle rentrant, hors de la matière mais dans
+        // l'enveloppe convexe : les deux bouts de l'équerre la portent (le
+        // complément par la méthode de Newton trouve ce que l'itération
+        // moyennée manquait).
+        CasEquilibre{"equerre_charge_dans_l_angle_rentrant", Equerre, 100,
+                     -100 * 1.8600000000000003, 100 * 1.1200000000000001, true},
+        // En 1000 itérations, l'axe moyenné finit par quitter la section.
+        CasEquilibre{"equerre_charge_hors_enveloppe", Equerre, 100, -180, 130, false,
+                     QStringLiteral("pas trouvé de zone comprimée")}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // Critère d'arrêt : sur le carré entièrement comprimé, chaque pas fait la

@@ -9,12 +9,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
 const QByteArray CarreLF = "-0.5 -0.5\n-0.5 0.5\n0.5 0.5\n0.5 -0.5\n";
 const QByteArray CarreCRLF = "-0.5 -0.5\r\n-0.5 0.5\r\n0.5 0.5\r\n0.5 -0.5";
+// Semelle de 2 m × 1.5 m ; équerre (âme 0.5 × 3 m, aile 2 × 0.5 m).
+const QByteArray SemelleLF = "-1 -0.75\n-1 0.75\n1 0.75\n1 -0.75\n";
+const QByteArray EquerreLF = "0 0\n0 3\n0.5 3\n0.5 0.5\n2 0.5\n2 0\n";
 
 class ModeCoo : public ::testing::Test {
 protected:
@@ -102,17 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasSansSolution{"sens_trigonometrique", "-0.5 -0.5\n0.5 -0.5\n0.5 0.5\n-0.5 0.5\n",
                         {"--N", "100", "--My", "5"},
                         QStringLiteral("pas trouvé de zone comprimée")},
-        CasSansSolution{"une_iteration", CarreLF, {"--N", "100", "--My", "5", "--maxiter", "1"},
+        // Hors de l'enveloppe convexe : ni l'itération moyennée ni la méthode
+        // de Newton ne trouvent de champ.
+        CasSansSolution{"hors_enveloppe", EquerreLF,
+                        {"--N", "100", "--My", "130", "--Mx", "-180", "--maxiter", "1"},
                         QStringLiteral("pas de convergence, contrôlez le résultat")},
         CasSansSolution{"torseur_centre", CarreLF, {"--N", "100"},
                         QStringLiteral("division par zéro")},
         CasSansSolution{"effort_nul", CarreLF, {"--N", "0", "--My", "5"},
-                        QStringLiteral("PAS DE SOLUTION")},
-        // Une précision trop grossière arrête trop tôt pour rien ; celle de
-        // 1 fait tout de même plus d'une itération.
-        CasSansSolution{"precision_grossiere_et_peu_d_iterations", CarreLF,
-                        {"--N", "100", "--My", "5", "--precision", "1", "--maxiter", "12"},
-                        QStringLiteral("pas de convergence, contrôlez le résultat")}),
+                        QStringLiteral("PAS DE SOLUTION")}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ModeCoo, PrecisionEtIterationsSontCellesDeLEnregistrement)
@@ -125,6 +127,41 @@ TEST_F(ModeCoo, PrecisionEtIterationsSontCellesDeLEnregistrement)
                                      CarreLF);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.sortie.startsWith(QStringLiteral("Solution trouvée en 13 itérations\n")));
+
+    // Une de moins : l'itération moyennée n'a pas fini, la méthode de Newton
+    // complète la recherche.
+    const TResultatCli r12 = LancerCli({"--coo", "-", "--N", "100", "--My", "5", "--precision",
+                                        "1", "--maxiter", "12"},
+                                       CarreLF);
+    EXPECT_EQ(r12.code, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Solution trouvée en 12 itérations \\+ \\d+ pas de "
+                                                  "Newton\nRésultat en 12 itérations \\+ \\d+ pas de "
+                                                  "Newton\n"))
+                    .match(r12.sortie)
+                    .hasMatch())
+        << r12.sortie.toStdString();
+}
+
+TEST_F(ModeCoo, ChargePresDuBordCompleteeParNewton)
+{
+    // e = 0.98 m sur la semelle de 2 m : bande comprimée de 0.06 m,
+    // 2.222 MPa au bord, contrainte nulle sur x = 0.94.
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--My", "98"}, SemelleLF);
+    EXPECT_EQ(r.code, 0);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Solution trouvée en 100 itérations \\+ (\\d+) pas de Newton\n"))
+            .match(r.sortie);
+    ASSERT_TRUE(m.hasMatch()) << r.sortie.toStdString();
+    EXPECT_EQ(r.sortie.mid(m.capturedLength()),
+              QStringLiteral("Résultat en 100 itérations + %1 pas de Newton\n"
+                             "Equation de l'axe neutre :\n"
+                             " 3.704E4 * X + 0 * Y + -3.481E4 = 0\n"
+                             "        X              Y           contrainte (MPa)\n"
+                             "        0.940          0.750          0.000\n"
+                             "        1.000          0.750          2.222\n"
+                             "        1.000         -0.750          2.222\n"
+                             "        0.940         -0.750          0.000\n")
+                  .arg(m.captured(1)));
 }
 
 TEST_F(ModeCoo, SansContourRienNEstCalcule)
@@ -149,11 +186,13 @@ TEST_F(ModeCoo, JsonDUneSolution)
     ASSERT_EQ(e.error, QJsonParseError::NoError) << r.sortie.toStdString();
     const QJsonObject o = doc.object();
     EXPECT_EQ(o.keys(), (QStringList{"axe", "axe_contraintes", "calcul_ok", "cm", "contours",
-                                     "ctrmax", "exc_ok", "exc_x", "exc_y", "nbiter", "section_ok",
-                                     "statut"}));
+                                     "ctrmax", "exc_ok", "exc_x", "exc_y", "methode", "nbiter",
+                                     "pas_newton", "section_ok", "statut"}));
     const int nbiter = o["nbiter"].toInt();
     EXPECT_GT(nbiter, 1);
     EXPECT_EQ(o["statut"].toString(), QStringLiteral("Solution trouvée en %1 itérations").arg(nbiter));
+    EXPECT_EQ(o["methode"].toString(), QStringLiteral("moyenne"));
+    EXPECT_EQ(o["pas_newton"].toInt(-1), 0);
     EXPECT_TRUE(o["section_ok"].toBool());
     EXPECT_TRUE(o["exc_ok"].toBool());
     EXPECT_TRUE(o["calcul_ok"].toBool());
@@ -206,7 +245,50 @@ TEST_F(ModeCoo, JsonSansSolution)
     EXPECT_EQ(o["exc_x"].toDouble(), 0.8);
     EXPECT_EQ(o["axe"].toObject()["c"].toDouble(-1), 0.0);
     EXPECT_EQ(o["contours"].toArray().size(), 1);
+    EXPECT_EQ(o["methode"].toString(), QStringLiteral("moyenne"));
+    EXPECT_EQ(o["pas_newton"].toInt(-1), 0);
 }
+
+// Méthode et pas de Newton : une solution complétée, et un échec du
+// complément (charge hors de l'enveloppe convexe).
+struct CasJsonNewton {
+    const char* nom;
+    QByteArray coo;
+    QStringList options;
+    bool calcul_ok;
+};
+
+class JsonNewton : public ModeCoo, public ::testing::WithParamInterface<CasJsonNewton> {};
+
+TEST_P(JsonNewton, MethodeEtPas)
+{
+    const CasJsonNewton& k = GetParam();
+    const TResultatCli r = LancerCli(QStringList{"--coo", "-", "--json"} + k.options, k.coo);
+    EXPECT_EQ(r.code, k.calcul_ok ? 0 : 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+    EXPECT_EQ(o["calcul_ok"].toBool(), k.calcul_ok);
+    EXPECT_EQ(o["methode"].toString(), QStringLiteral("newton"));
+    EXPECT_EQ(o["nbiter"].toInt(), 100);
+    const int pas = o["pas_newton"].toInt(-1);
+    EXPECT_GE(pas, k.calcul_ok ? 1 : 0);
+    EXPECT_LE(pas, 50);
+    if (!k.calcul_ok) {
+        EXPECT_EQ(o["statut"].toString(), QStringLiteral("pas de convergence, contrôlez le résultat"));
+        return;
+    }
+    EXPECT_EQ(o["statut"].toString(),
+              QStringLiteral("Solution trouvée en 100 itérations + %1 pas de Newton").arg(pas));
+    // L'axe de l'équation est celui de la dernière coupe, des contraintes.
+    EXPECT_EQ(o["axe"].toObject(), o["axe_contraintes"].toObject());
+    EXPECT_NEAR(o["ctrmax"].toDouble(), 2.0 * 100 / (3 * 1.5 * 0.02) / 1000, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, JsonNewton,
+    ::testing::Values(CasJsonNewton{"solution", SemelleLF, {"--N", "100", "--My", "98"}, true},
+                      CasJsonNewton{"echec", EquerreLF, {"--N", "100", "--My", "130", "--Mx", "-180"},
+                                    false}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 // ------------------------------------------------------------ Erreurs d'usage
 

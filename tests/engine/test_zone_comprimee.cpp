@@ -152,6 +152,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {2, 2, 2, 3, 2, 14.0 / 3, 8.0 / 3, 3},
                    true}));
 
+TEST(DecoupeSection, SansFusionLaPolyligneEstLaZoneExacte)
+{
+    // L'axe coupe le côté de fermeture à 0.5 mm du premier sommet : sans
+    // fusion (tolérance 0, celle de la méthode de Newton), le point de
+    // coupure et la fermeture restent, et les deux intégrales de l'aire
+    // donnent le trapèze exact, loin de l'origine comme près d'elle.
+    TContours c;
+    c.LoadFromString(QStringLiteral("10 10\r\n10 12\r\n12 12\r\n12 10\r\n"));
+    // Droite par (10.0005, 10) et (11, 12).
+    const TDroite2D axe{2, -0.9995, -(2 * 10.0005 - 0.9995 * 10)};
+    ASSERT_TRUE(c.CarMecaContoursComprimes(axe, Pt(10, 11), 0.0));
+    AttendrePolyligne(c.ctrs[0].ptspos,
+                      {{10, 10}, {10, 12}, {11, 12}, {10.0005, 10}, {10, 10}});
+    const double aire = (1 + 0.0005) * 2 / 2;
+    EXPECT_NEAR(c.cm.sx, aire, 1e-12);
+    EXPECT_NEAR(c.cm.sy, aire, 1e-12);
+    EXPECT_NEAR(c.cm.sxy, aire, 1e-12);
+}
+
 TEST(DecoupeSection, UnAxeSansDirectionEstLeveAvantToutDecoupage)
 {
     TContours c;
