@@ -150,7 +150,7 @@ TFConfig::TFConfig(QWidget* owner)
     setObjectName(QStringLiteral("FConfig"));
     setWindowTitle(QStringLiteral("Configuration"));
     setAccessibleName(windowTitle());
-    resize(460, 260);
+    resize(480, 320);
 
     FModeleEntete = new QStandardItemModel(0, 1, this);
     FModeleEntete->setHorizontalHeaderLabels({QStringLiteral("paramètre")});
