@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int NbTentatives = 10;
@@ -55,6 +57,12 @@ TAttenteVerrou& AttenteVerrou()
 {
     static TAttenteVerrou attente = Attendre;
     return attente;
+}
+
+TCourseVerrou& CourseVerrou()
+{
+    static TCourseVerrou course;
+    return course;
 }
 
 enum class TPrise { Prise, Occupee, Detachee, Erreur };
@@ -107,9 +115,17 @@ bool Ecrire(int fd, const QByteArray& contenu)
     return true;
 }
 
+// Entre l'ouverture et le contrôle, le fichier peut être libéré ou remplacé.
+void Course(const QString& nom)
+{
+    const TCourseVerrou course = CourseVerrou();
+    if (course)
+        course(nom);
+}
+
 // Une tentative. `fd` reçoit le fichier verrou ouvert et verrouillé quand la
 // réponse est Prise.
-TPrise Tenter(const QByteArray& chemin, int& fd)
+TPrise Tenter(const QString& nom, const QByteArray& chemin, int& fd)
 {
     fd = Ouvrir(chemin, O_RDWR | O_CREAT);
     if (fd < 0 && errno == EACCES) {
@@ -118,6 +134,7 @@ TPrise Tenter(const QByteArray& chemin, int& fd)
         fd = Ouvrir(chemin, O_RDONLY);
         if (fd < 0)
             return TPrise::Erreur;
+        Course(nom);
         const TPrise prise = Prendre(fd, chemin);
         if (prise == TPrise::Prise) {
             const bool supprime = ::unlink(chemin.constData()) == 0;
@@ -129,6 +146,7 @@ TPrise Tenter(const QByteArray& chemin, int& fd)
     }
     if (fd < 0)
         return TPrise::Erreur;
+    Course(nom);
     const TPrise prise = Prendre(fd, chemin);
     if (prise != TPrise::Prise)
         ::close(fd);
@@ -188,7 +206,7 @@ bool VerrouillerAccesAuFichier(const QString& PF, int mode)
     TCurseurTemporaire sablier(curSablier);
     for (int tentative = 1;; ++tentative) {
         int fd = -1;
-        const TPrise prise = Tenter(chemin, fd);
+        const TPrise prise = Tenter(nom, chemin, fd);
         if (prise == TPrise::Erreur)
             return false;
         if (prise == TPrise::Prise) {
@@ -231,4 +249,9 @@ TAttenteVerrou InstallerAttenteVerrou(TAttenteVerrou attente)
     TAttenteVerrou precedente = AttenteVerrou();
     AttenteVerrou() = attente ? std::move(attente) : TAttenteVerrou(Attendre);
     return precedente;
+}
+
+TCourseVerrou InstallerCourseVerrou(TCourseVerrou course)
+{
+    return std::exchange(CourseVerrou(), std::move(course));
 }

@@ -36,3 +36,11 @@ void DeverrouillerTousLesAcces();
 // vivante). Rend la précédente ; nullptr rétablit celle par défaut.
 using TAttenteVerrou = std::function<void(int millisecondes)>;
 TAttenteVerrou InstallerAttenteVerrou(TAttenteVerrou attente);
+
+// Appelée à chaque tentative entre l'ouverture du fichier verrou et le
+// contrôle que son nom désigne encore le fichier ouvert, avec ce nom (rien
+// par défaut) : les tests y jouent le détenteur qui libère ou le tiers qui
+// remplace le fichier à ce moment-là. Rend la précédente ; nullptr n'appelle
+// plus rien.
+using TCourseVerrou = std::function<void(const QString& nomVerrou)>;
+TCourseVerrou InstallerCourseVerrou(TCourseVerrou course);
