@@ -4,6 +4,8 @@
 // l'autre), choix d'une imprimante.
 #include "OutilsConfig.h"
 
+#ifdef KALVORA_AVEC_QTEST
+
 #include "ui/UConfig.h"
 #include "ui/USelListe.h"
 #include "util/Erreurs.h"
@@ -555,3 +557,5 @@ TEST_F(Options, AnnulerEtModeleSansSuite)
 }
 
 } // namespace
+
+#endif

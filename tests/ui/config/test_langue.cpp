@@ -3,6 +3,8 @@
 // sous le pointeur, OK et Annuler.
 #include "OutilsConfig.h"
 
+#ifdef KALVORA_AVEC_QTEST
+
 #include "ui/USelLangue.h"
 #include "util/StringUtils.h"
 
@@ -185,3 +187,5 @@ TEST_F(Langue, EsperluetteDuNomNonRaccourci)
 }
 
 } // namespace
+
+#endif

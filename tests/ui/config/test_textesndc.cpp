@@ -3,6 +3,8 @@
 // qu'on ne peut pas ouvrir, choix de la langue par son nom.
 #include "OutilsConfig.h"
 
+#ifdef KALVORA_AVEC_QTEST
+
 #include "util/StringUtils.h"
 
 #include <QElapsedTimer>
@@ -233,3 +235,14 @@ TEST(TextesNdcLivres, FichierDuProgrammeLisible)
 }
 
 } // namespace
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(TestsUiConfig, QtTestLie)
+{
+    FAIL() << "Qt6::Test n'est pas lié à tests_ui_config : les tests des dialogues ne sont pas construits";
+}
+
+#endif
