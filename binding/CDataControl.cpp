@@ -533,9 +533,17 @@ bool TDataControl::LireSaisies()
             partRelais += Identite(r) + SepUR::Champ + r->BRValPrec + SepUR::Champ;
         }
         // Sans objet lu, il n'y a rien à annuler : pas d'enregistrement.
-        if (!objets.isEmpty())
+        if (!objets.isEmpty()) {
             EmpilerNouvelleAction(
                 ComposerAction(QLatin1Char('1'), FURtext, ids.join(QLatin1Char(' ')), partRelais));
+            for (TdcBaseRelais* r : Relais()) {
+                if (r->BRDataControl != this || !r->dcModif || !r->BROnLireCdS)
+                    continue;
+                r->FValeurLue.clear();
+                r->BROnLireCdS(r->FValeurLue);
+                r->FLu = true;
+            }
+        }
         FURtext.clear();
         if (OnFinLecture)
             OnFinLecture(this);
@@ -871,6 +879,7 @@ void TdcBaseRelais::AfficherValeur(const QString& value)
             + QStringLiteral(" : erreur, 2 appels à AfficherValeur dans la procédure AfficherDonnees"));
     FnvAffFiche = false;
     dcModif = false;
+    FLu = false;
     const bool meme = value == BRValeurTexteTemp;
     BRValeurTexteTemp = value;
     if (FinitAff) {
@@ -920,6 +929,20 @@ void TdcBaseRelais::PreparerValeurUndo()
 
 bool TdcBaseRelais::SaisieModifiee()
 {
+    if (FLu) {
+        // Déjà lu et enregistré, l'affichage n'a pas encore eu lieu : seul
+        // un texte changé depuis cette lecture est une nouvelle saisie.
+        if (!BROnLireCdS || !BRDataControl || (BRCdS && !BRCdS->isEnabled())
+            || BRNumRaff != BRDataControl->NumRaff())
+            return false;
+        QString t;
+        BROnLireCdS(t);
+        dcModif = t != FValeurLue;
+        if (!dcModif)
+            return false;
+        FAffiMult = false;
+        return true;
+    }
     if (!dcModif) {
         if (!BROnLireEtatCdS || !BRDataControl || (BRCdS && !BRCdS->isEnabled())
             || BRNumRaff != BRDataControl->NumRaff())
@@ -1104,6 +1127,61 @@ void TdcGenEdit::ApresCollage()
 {
     if (TDataControl* dc = DataControl())
         dc->EnregistrerChangements();
+}
+
+namespace {
+
+// Attend que la fenêtre surveillée redevienne active, fait une fois son
+// action, puis disparaît. Enfant du champ : elle meurt avec lui.
+class TAttenteActivation : public QObject {
+public:
+    TAttenteActivation(QObject* parent, QWidget* fenetre, std::function<void()> action)
+        : QObject(parent), FAction(std::move(action))
+    {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowActivate && FAction) {
+            o->removeEventFilter(this);
+            auto action = std::move(FAction);
+            FAction = nullptr;
+            deleteLater();
+            try {
+                action();
+            } catch (const std::exception& ex) {
+                MontrerErreur(ex);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+}  // namespace
+
+void TdcGenEdit::ApresExpression()
+{
+    if (!DataControl())
+        return;
+    QWidget* fenetre = window();
+    // Comme après un collage : le changement est enregistré tout de suite,
+    // avant qu'un affichage ne récrive le champ depuis l'objet. Le contrôle
+    // exige la fenêtre active, ce qu'elle redevient après la boîte.
+    if (fenetre == QApplication::activeWindow()) {
+        DataControl()->EnregistrerChangements();
+        return;
+    }
+    if (FAttenteActivation)
+        return;
+    FAttenteActivation = new TAttenteActivation(this, fenetre, [this] {
+        if (TDataControl* dc = DataControl())
+            dc->EnregistrerChangements();
+    });
 }
 
 QString TdcGenEdit::text() const

@@ -285,6 +285,12 @@ public:
 
 private:
     bool FUndoing = false;
+    // Lu par une lecture depuis le dernier affichage, avec ce texte : un
+    // second contrôle avant l'affichage ne compte que ce qui a changé
+    // depuis (sinon il empilerait un enregistrement qui ne défait rien).
+    bool FLu = false;
+    QString FValeurLue;
+    friend class TDataControl;
     bool FnvAffFiche = true;
     bool FinitAff = true;
     bool FAffiMult = false;
@@ -332,11 +338,16 @@ public:
 
 protected:
     void ApresCollage() override;
+    // Le contrôleur enregistre la valeur calculée aussitôt que la fenêtre
+    // du champ est de nouveau active (la boîte de saisie vient de la
+    // quitter).
+    void ApresExpression() override;
 
 private:
     std::unique_ptr<TdcBaseRelais> FBRel;
     bool FRefuserSaisieMult = false;
     QString savAff;
+    QPointer<QObject> FAttenteActivation;
 };
 
 // Mémo lié. Son texte voyage avec des fins de ligne CR LF et se lit brut
