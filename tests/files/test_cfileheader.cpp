@@ -551,6 +551,21 @@ TEST_F(FichiersFH, UpdateFileGardeLeCodageUtf8DuCorps)
     const TVuChargement vu = Charger(relu, LireOctetsFichier(chemin));
     EXPECT_EQ(relu.GetValeur(QStringLiteral("comments")), QStringLiteral("é"));
     EXPECT_EQ(vu.corps, corps);
+
+    // Un fichier UTF-8 à marque mais sans en-tête : une seule marque, en
+    // tête ; l'en-tête en UTF-8, puis les octets du corps tels quels (une
+    // seconde marque derrière l'en-tête serait relue comme texte du corps).
+    const QString nu = Chemin("u8nu.kvr");
+    const QByteArray corpsNu("5_3\r\n\xC3\xA9paisseur \xE2\x82\xAC\r\n\xEF\xBB\xBF n'est pas en t\xC3\xAAte");
+    EcrireOctetsFichier(nu, "\xEF\xBB\xBF" + corpsNu);
+    fh.UpdateFile(nu);
+    const QByteArray octets = LireOctetsFichier(nu);
+    EXPECT_EQ(octets, "\xEF\xBB\xBF" + Signature + "\r\ncomments=\xC3\xA9\r\n\r\n" + corpsNu);
+    TFileHeader reluNu;
+    const TVuChargement vuNu = Charger(reluNu, octets);
+    EXPECT_EQ(reluNu.CodageLu(), TCodage::Utf8);
+    EXPECT_EQ(reluNu.GetValeur(QStringLiteral("comments")), QStringLiteral("é"));
+    EXPECT_EQ(vuNu.corps, corpsNu);
 }
 
 TEST_F(FichiersFH, EchecDEcritureLaisseLAncienFichierIntact)
