@@ -3,6 +3,7 @@
 #include "settings/CwinReg.h"
 #include "ui/UAccessibiliteOnglets.h"
 #include "ui/UBaseM2.h"
+#include "ui/UDialoguesConfig.h"
 #include "ui/UPlateformeQt.h"
 #include "ui/Ukalvora.h"
 #include "util/Interaction.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     TFBaseM2 base;
     TWinReg::DefinirFenetrePrincipale(&base);
     InstallerPlateformeQt(&base);
+    InstallerDialoguesConfig(base);
     auto* calcul = new TFKalvora;
     int code = 0;
     try {
