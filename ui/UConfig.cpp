@@ -89,7 +89,7 @@ public:
                 p->fillRect(valeur.adjusted(2, 2, -2, -2), CouleurDeValeur(F->ValeurLigne(i)));
             } else {
                 p->setClipRect(valeur);
-                p->drawText(valeur, flags, F->ValeurLigne(i));
+                p->drawText(valeur.adjusted(3, 0, 0, 0), flags, F->ValeurLigne(i));
             }
         }
         p->restore();
@@ -163,6 +163,7 @@ TFConfig::TFConfig(QWidget* owner)
     HCParam->setStretchLastSection(false);
     HCParam->resizeSection(0, 80);
     HCParam->setSectionsClickable(false);
+    HCParam->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     LBParam = new QListWidget(this);
     LBParam->setObjectName(QStringLiteral("LBParam"));
@@ -193,6 +194,8 @@ TFConfig::TFConfig(QWidget* owner)
     });
 
     auto* liste = new QWidget(this);
+    liste->setObjectName(QStringLiteral("PnListe"));
+    liste->setAccessibleName(QStringLiteral("Liste des paramètres"));
     auto* lListe = new QVBoxLayout(liste);
     lListe->setContentsMargins(0, 0, 0, 0);
     lListe->setSpacing(0);

@@ -25,6 +25,7 @@ TFSelLangue::TFSelLangue(QWidget* owner)
 
     LbLng = new QLabel(QStringLiteral("Langue active :"), this);
     LbLng->setObjectName(QStringLiteral("LbLng"));
+    LbLng->setAccessibleName(QStringLiteral("Langue active"));
     CBxLng = new QComboBox(this);
     CBxLng->setObjectName(QStringLiteral("CBxLng"));
     CBxLng->setAccessibleName(QStringLiteral("Langue active"));
@@ -39,6 +40,7 @@ TFSelLangue::TFSelLangue(QWidget* owner)
 
     BtsOkAnnuler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     BtsOkAnnuler->setObjectName(QStringLiteral("BtsOkAnnuler"));
+    BtsOkAnnuler->setAccessibleName(QStringLiteral("Valider ou annuler"));
     QPushButton* ok = BtsOkAnnuler->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("BtOK"));
     ok->setText(QStringLiteral("OK"));

@@ -23,6 +23,7 @@ TFSelListe::TFSelListe(QWidget* owner)
 
     BtsOkAnnuler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     BtsOkAnnuler->setObjectName(QStringLiteral("BtsOkAnnuler"));
+    BtsOkAnnuler->setAccessibleName(QStringLiteral("Valider ou annuler"));
     QPushButton* ok = BtsOkAnnuler->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("BtOK"));
     ok->setText(QStringLiteral("OK"));
