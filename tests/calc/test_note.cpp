@@ -155,4 +155,34 @@ TEST(NoteDeCalcul, CaracteristiquesEnCentimetres)
                                        "Jy = 7980000, Jxy = 14490000"));
 }
 
+// Résidus d'arrondi des caractéristiques (zone symétrique, aire d'une zone
+// dégénérée) : jamais « -0.0 » ni « -0 » ; une vraie valeur négative garde
+// son signe.
+TEST(NoteDeCalcul, ResidusDArrondiSansSigne)
+{
+    struct Cas {
+        const char* nom;
+        TCarMeca cm;
+        QString ligne;
+    } cas[] = {
+        {"residus negatifs", {-1e-12, 0, 0, -1e-12, -1e-13, -1e-15, -1e-15, -1e-16},
+         QStringLiteral("Aire = 0.0, Hx = 0, Hy = 0, Jx = 0, Jy = 0, Jxy = 0")},
+        {"arrondi a zero par le format", {-0.000004, 0, 0, -0.0000004, 0, -0.000000004, 0, 0},
+         QStringLiteral("Aire = 0.0, Hx = 0, Hy = 0, Jx = 0, Jy = 0, Jxy = 0")},
+        {"valeurs negatives", {-0.001, 0, 0, -0.000002, 0.000001, 0.00000002, 0.00000001, -0.00000003},
+         QStringLiteral("Aire = -10.0, Hx = -2, Hy = 1, Jx = 2, Jy = 1, Jxy = -3")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TDonneesAppli DA;
+        DA.InitDA();
+        DA.Data.contours.cm = c.cm;
+        const QStringList l = Lignes(TexteNdc(QString(), DA));
+        const qsizetype i = l.indexOf(QStringLiteral(
+            "Caractéristiques mécaniques de la section comprimée (cm) :"));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(l[i + 1], c.ligne);
+    }
+}
+
 } // namespace

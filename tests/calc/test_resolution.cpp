@@ -293,6 +293,40 @@ TEST_P(CritereDArret, NombreDIterations)
 INSTANTIATE_TEST_SUITE_P(Precisions, CritereDArret,
                          ::testing::Values(0.001, 0.0001, 0.01, 1.0, 1e-10));
 
+// Seuils exacts de l'arrêt. À la première itération la variation relative
+// vaut 1 : la précision 10 000 (seuil 1) arrête là, après une itération et
+// non deux.
+TEST_F(Resolution, PrecisionDixMilleArreteALaPremiereIteration)
+{
+    DA.Data.precision = 10000;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(DA.Data.nbiter, 1);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 1 itérations"));
+    EXPECT_EQ(DA.Data.methode, TMethodeRecherche::Moyenne);
+    // Le premier pas moyenné : la moitié de la solution exacte (60, 0, 100).
+    EXPECT_NEAR(DA.Data.axe.a, 30, 1e-9);
+    EXPECT_NEAR(DA.Data.axe.c, 50, 1e-9);
+}
+
+// Le carré sous N = 100, My = 5 demande 23 itérations : avec maxiter = 23
+// l'itération moyennée conclut ; avec 22 elle n'a pas fini, et c'est le
+// complément par la méthode de Newton qui conclut.
+TEST_F(Resolution, MaxIterEgalAuxIterationsNecessaires)
+{
+    DA.Data.maxiter = 23;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 23 itérations"));
+    EXPECT_EQ(DA.Data.methode, TMethodeRecherche::Moyenne);
+    EXPECT_EQ(DA.Data.nbiter, 23);
+
+    DA.Data.maxiter = 22;
+    Calculer(Carre, 100, 0, 5);
+    EXPECT_EQ(DA.Data.methode, TMethodeRecherche::Newton);
+    EXPECT_EQ(DA.Data.nbiter, 22);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 22 itérations + %1 pas de Newton")
+                            .arg(DA.Data.pas_newton));
+}
+
 // ------------------------------------------------------------ Validation
 
 TEST_F(Resolution, ValidationArreteAvantLesContoursQuandLesIterationsSontInvalides)
