@@ -15,6 +15,18 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// Texte des propriétés de l'en-tête tel que sa somme le prend : chaque
+// ligne suivie de CR LF.
+QString TexteProprietesEntete(const TFileHeader& FH)
+{
+    QString texte;
+    for (const QString& ligne : FH.Strings()) {
+        texte += ligne;
+        texte += CRLF;
+    }
+    return texte;
+}
+
 // Sans les caractères de code 32 au plus (blancs, fins de ligne, contrôles)
 // aux deux bouts.
 QString SansBlancsAuxBouts(const QString& s)
@@ -165,7 +177,9 @@ TFichPb::TFichPb()
     FH->OnSave = [this](QIODevice& FS, void*) { EcrireTexteFlux(FS, SaveToString()); };
     DU = std::make_unique<TDoUndo>();
     DU->OnDemandeEtatExt = [this](bool& Modified) {
-        Modified = pbCRC != pbCRCdsk;
+        // Les propriétés de l'en-tête (commentaire compris) font partie du
+        // fichier : les changer doit aussi demander un enregistrement.
+        Modified = pbCRC != pbCRCdsk || FH->Modified();
         for (TCalcul* C : std::as_const(Calculs)) {
             if (Modified)
                 break;
@@ -176,6 +190,7 @@ TFichPb::TFichPb()
         for (TCalcul* C : std::as_const(Calculs))
             C->DU->SetModified(false);
         pbCRCdsk = pbCRC;
+        FH->CRC = CRCTexte(TexteProprietesEntete(*FH));
     };
     Init();
 }

@@ -132,6 +132,9 @@ public:
     // Poignée du document ouvert, gardée pour le gestionnaire de documents.
     void* HF = nullptr;
     QString pathF;
+    // Journal du document : il est modifié tant que le texte du document,
+    // un calcul ou les propriétés de l'en-tête diffèrent de l'enregistré ;
+    // le remettre à non modifié reprend toutes ces sommes.
     std::unique_ptr<TDoUndo> DU;
     std::unique_ptr<TFileHeader> FH;
     QString MemoFich;

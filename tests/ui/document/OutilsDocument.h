@@ -1,0 +1,130 @@
+#pragma once
+// Outils des tests des dialogues du document : réglages isolés, port
+// d'interaction qui note aussi la valeur de départ des saisies, action sur
+// le prochain dialogue modal, session complète de la fenêtre de base.
+#include "../../settings/EnvReglages.h"
+
+#include "docs/CDocFich.h"
+#include "files/Uglob2.h"
+#include "settings/CwinReg.h"
+#include "ui/UBaseM2.h"
+#include "ui/UDialoguesDocument.h"
+#include "ui/Uinforev.h"
+#include "util/Interaction.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Note la valeur proposée par chaque boîte de saisie avant de répondre.
+class TInteractionNotee : public TInteractionScriptee {
+public:
+    QStringList ValeursProposees;
+    bool SaisirTexte(const QString& titre, const QString& invite, QString& valeur) override
+    {
+        ValeursProposees << valeur;
+        return TInteractionScriptee::SaisirTexte(titre, invite, valeur);
+    }
+};
+
+// Rend la fenêtre active comme le ferait un clic de l'utilisateur.
+inline bool Activer(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Agit sur le prochain dialogue modal de type T dès qu'il est montré et
+// actif (la boucle du dialogue tourne pendant ce temps). Les minuteries
+// appartiennent à `proprietaire` : un dialogue qui ne vient jamais ne laisse
+// rien derrière le test.
+template <class T>
+void QuandModal(QObject* proprietaire, std::function<void(T*)> action)
+{
+    auto* minuterie = new QTimer(proprietaire);
+    minuterie->setInterval(5);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        Activer(w);
+        action(w);
+        // Une vérification manquée dans l'action ne laisse pas le dialogue
+        // ouvert : le test continue et échoue au lieu d'attendre.
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->reject();
+    });
+    minuterie->start();
+}
+
+// Un document sans calcul écrit sur disque, avec ces lignes d'en-tête.
+inline void EcrireDocument(const QString& chemin, const QStringList& proprietes, const QString& memo = {})
+{
+    TFichPb doc;
+    doc.FH->Strings() = proprietes;
+    doc.MemoFich = memo;
+    doc.Ecrire(chemin);
+}
+
+// Une exécution du programme : fenêtre de base, dialogues branchés,
+// démarrage avec cette version et ce document, puis fermeture qui écrit les
+// réglages. La fenêtre de révision qui se montre au démarrage est fermée par
+// `revision` (à défaut, par OK).
+class TSession {
+public:
+    TSession(const QString& version, const QString& document,
+             std::function<void(TFinfoRev*)> revision = {})
+    {
+        QCoreApplication::setApplicationVersion(version);
+        base = std::make_unique<TFBaseM2>();
+        TWinReg::DefinirFenetrePrincipale(base.get());
+        InstallerDialoguesDocument(*base);
+        base->DF->ArgumentsLC = document.isEmpty() ? QStringList() : QStringList{document};
+        FRevision = std::move(revision);
+        QuandModal<QDialog>(&FMinuteries, [this](QDialog* d) {
+            auto* f = qobject_cast<TFinfoRev*>(d);
+            RevisionMontreeAuDemarrage = f != nullptr;
+            if (f && FRevision)
+                FRevision(f);
+            if (d->isVisible())
+                d->accept();
+        });
+        base->DebutAppli(nullptr);
+        // Rien ne reste à l'affût après le démarrage.
+        qDeleteAll(FMinuteries.findChildren<QTimer*>());
+        base->show();
+        EXPECT_TRUE(Activer(base.get()));
+    }
+    ~TSession() { Fermer(); }
+
+    // Ferme la fenêtre (question d'enregistrement comprise) ; faux si elle
+    // reste ouverte.
+    bool Fermer()
+    {
+        if (!base)
+            return true;
+        const bool ferme = base->close();
+        if (ferme) {
+            base.reset();
+            TWinReg::DefinirFenetrePrincipale(nullptr);
+        }
+        return ferme;
+    }
+
+    std::unique_ptr<TFBaseM2> base;
+    bool RevisionMontreeAuDemarrage = false;
+    QObject FMinuteries;
+
+private:
+    std::function<void(TFinfoRev*)> FRevision;
+};

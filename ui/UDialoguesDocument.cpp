@@ -1,0 +1,106 @@
+#include "ui/UDialoguesDocument.h"
+
+#include "binding/CDoUndo.h"
+#include "files/Uglob2.h"
+#include "ui/UAidePerso.h"
+#include "ui/UBaseM2.h"
+#include "ui/UPropEdit.h"
+#include "ui/Uinforev.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// Détient les deux dialogues pour la vie de la fenêtre de base. La fenêtre
+// de révision n'a pas de propriétaire Qt (fenêtre de premier niveau) : elle
+// est libérée avec ce détenteur.
+class TDialoguesDocument : public QObject {
+public:
+    explicit TDialoguesDocument(TFBaseM2& base) : QObject(&base) { setObjectName(QStringLiteral("DialoguesDocument")); }
+    std::unique_ptr<TFinfoRev> InfoRev;
+    QPointer<TFPropEdit> PropEdit;
+};
+
+TDialoguesDocument* Detenteur(TFBaseM2& base)
+{
+    return base.findChild<TDialoguesDocument*>(QStringLiteral("DialoguesDocument"), Qt::FindDirectChildrenOnly);
+}
+
+TDialoguesDocument& DetenteurFait(TFBaseM2& base)
+{
+    if (TDialoguesDocument* d = Detenteur(base))
+        return *d;
+    return *new TDialoguesDocument(base);
+}
+
+void Preparer(TFBaseM2& base)
+{
+    TDialoguesDocument& d = DetenteurFait(base);
+    if (!d.InfoRev) {
+        d.InfoRev = std::make_unique<TFinfoRev>(QCoreApplication::applicationVersion());
+        d.InfoRev->setWindowTitle(QStringLiteral("Kalvora"));
+        d.InfoRev->MemoRev->setPlainText(
+            QStringLiteral("08/2017 : version 64 bits\nKalvora - Calcul des contraintes dans une section sans "
+                           "résistance en traction"));
+    }
+    if (!d.PropEdit)
+        d.PropEdit = new TFPropEdit(&base);
+}
+
+void OuvrirProprietes(TFBaseM2& base)
+{
+    TFichPb* doc = base.Document();
+    if (!doc || !doc->FH)
+        return;
+    TFPropEdit* dialogue = DialogueProprietes(base);
+    if (!dialogue) {
+        Preparer(base);
+        dialogue = DialogueProprietes(base);
+    }
+    const QStringList avant = doc->FH->Strings();
+    if (dialogue->Executer(*doc->FH, QString())) {
+        // Un changement des propriétés compte pour la copie automatique
+        // comme toute autre modification ; Enregistrer suit l'état du
+        // document, en-tête compris.
+        if (doc->FH->Strings() != avant && doc->DU)
+            doc->DU->ModifSvg();
+        base.MajCommandes();
+    }
+}
+
+} // namespace
+
+TFPropEdit* DialogueProprietes(TFBaseM2& base)
+{
+    TDialoguesDocument* d = Detenteur(base);
+    return d ? d->PropEdit.data() : nullptr;
+}
+
+TFinfoRev* FenetreRevision(TFBaseM2& base)
+{
+    TDialoguesDocument* d = Detenteur(base);
+    return d ? d->InfoRev.get() : nullptr;
+}
+
+void InstallerDialoguesDocument(TFBaseM2& base)
+{
+    TFBaseM2* b = &base;
+    base.ConstruireAidePerso = [b] { CreerMenuAidePerso(b->MnAidePerso, QStringLiteral("*.*")); };
+    base.OuvrirIndexAide = [] { OuvrirAide(); };
+    base.PreparerDialogues = [b] { Preparer(*b); };
+    base.RevisionAuDemarrage = [b] {
+        if (TFinfoRev* f = FenetreRevision(*b))
+            f->InitialShow();
+    };
+    base.MontrerRevision = [b] {
+        if (!FenetreRevision(*b))
+            Preparer(*b);
+        FenetreRevision(*b)->MontrerAPropos();
+    };
+    base.OuvrirProprietes = [b] { OuvrirProprietes(*b); };
+}
