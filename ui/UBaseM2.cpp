@@ -229,6 +229,7 @@ void TFBaseM2::Construire()
     DC->setFixedSize(86, 25);
     TBrEdit->addWidget(DC);
     addToolBar(Qt::TopToolBarArea, TBrEdit);
+    TBrEdit->toggleViewAction()->setObjectName(QStringLiteral("AcVoirTBrEdit"));
 
     // Onglets et pages
     PnTC = new QWidget(this);
@@ -446,9 +447,17 @@ void TFBaseM2::ConstruireMenus()
     for (QAction* a : actions)
         if (!a->text().isEmpty() && a->whatsThis().isEmpty())
             a->setWhatsThis(a->toolTip());
-    for (QMenu* m : findChildren<QMenu*>())
+    for (QMenu* m : findChildren<QMenu*>()) {
         if (m->accessibleName().isEmpty())
             m->setAccessibleName(SansEsperluette(m->title()));
+        if (m->menuAction()->objectName().isEmpty())
+            m->menuAction()->setObjectName(m->objectName());
+    }
+
+    // Boutons que Qt ajoute quand la barre est trop étroite.
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->accessibleName().isEmpty() && b->objectName().startsWith(QLatin1String("qt_")))
+            b->setAccessibleName(QStringLiteral("Autres commandes"));
 
     MenuRecents = new TMenuRecents(DF, recents);
     MenuNouveau = new TMenuNouveau(DF, AcFichNv, [this] {
@@ -500,6 +509,8 @@ void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
         ChargerLangues();
     // 10
     DF->DebutAppli(QLatin1Char(' '));
+    if (!FDoc)
+        AfficherTitre();
 }
 
 void TFBaseM2::DFDebutAppli()
