@@ -34,7 +34,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 PIDS+=($!)
 # Le gestionnaire de fenêtres est prêt quand il s'annonce sur la racine.
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
   sleep 0.1
 done
 if [ -x /usr/libexec/at-spi-bus-launcher ]; then
