@@ -6,6 +6,7 @@
 // l'image du dessin, nommée d'après le fichier de contours.
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
+#include "cli/RapportCli.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
@@ -24,13 +25,13 @@
 namespace {
 
 const QString UsageCoo = QStringLiteral(
-    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]") + UsageImages;
+    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]") + UsageImages + UsageRapport;
 
 // Options qui attendent une valeur.
 const QStringList OptionsAValeur = QStringList{QStringLiteral("coo"), QStringLiteral("N"),
                                                 QStringLiteral("Mx"), QStringLiteral("My"),
                                                 QStringLiteral("maxiter"), QStringLiteral("precision")}
-                                    + OptionsImagesAValeur();
+                                    + OptionsImagesAValeur() + QStringList{OptionPdf};
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
 {
@@ -95,6 +96,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     p.addOption({QStringLiteral("precision"), QString(), QStringLiteral("p")});
     p.addOption({QStringLiteral("json"), QString()});
     TImagesCalcul::AjouterOptions(p);
+    TRapportCli::AjouterOption(p);
 
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args, OptionsAValeur));
@@ -141,6 +143,9 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     TImagesCalcul images;
     if (!images.LireOptions(p, erreur))
         return ErreurUsage(erreurs, erreur);
+    TRapportCli rapport;
+    if (!rapport.LireOption(p, erreur))
+        return ErreurUsage(erreurs, erreur);
 
     const QString nomFichier = p.value(QStringLiteral("coo"));
     const std::optional<QString> texte = LireContours(nomFichier, erreur);
@@ -166,6 +171,16 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
         const QString nomImage = nomFichier == QLatin1String("-") ? QStringLiteral("contours")
                                                                   : QFileInfo(nomFichier).completeBaseName();
         if (images.Ecrire(DA, nomImage, erreur).isEmpty()) {
+            erreurs << "kalvora-calc : " << erreur << "\n";
+            return SortieUsage;
+        }
+    }
+    if (rapport.Demande()) {
+        const bool entree = nomFichier == QLatin1String("-");
+        rapport.Ajouter(entree ? QStringLiteral("contours") : QFileInfo(nomFichier).completeBaseName(), DA,
+                        DA.Data.section_ok ? F.PnInfo : QStringLiteral("aucun contour : rien n'est calculé"));
+        if (!rapport.Ecrire(entree ? QStringLiteral("(entrée standard)") : QFileInfo(nomFichier).absoluteFilePath(),
+                            QString(), erreur)) {
             erreurs << "kalvora-calc : " << erreur << "\n";
             return SortieUsage;
         }

@@ -18,6 +18,7 @@
 #include "cli/JsonCalcul.h"
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
+#include "cli/RapportCli.h"
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
@@ -39,7 +40,7 @@
 namespace {
 
 const QString UsageDocument =
-    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages;
+    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages + UsageRapport;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
 
@@ -62,7 +63,8 @@ QString PremierArgument(const QStringList& options)
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString& a = options[i];
         if (a == QLatin1String("--") + OptionEnregistrer ||
-            (a.startsWith(QLatin1String("--")) && OptionsImagesAValeur().contains(a.mid(2)))) {
+            (a.startsWith(QLatin1String("--"))
+             && (OptionsImagesAValeur().contains(a.mid(2)) || a.mid(2) == OptionPdf))) {
             ++i;
             continue;
         }
@@ -185,10 +187,12 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     p.addOption({OptionJson, QString()});
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
     TImagesCalcul::AjouterOptions(p);
+    TRapportCli::AjouterOption(p);
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args,
                                                          QStringList{OptionEnregistrer}
-                                                             + OptionsImagesAValeur()));
+                                                             + OptionsImagesAValeur()
+                                                             + QStringList{OptionPdf}));
     if (p.positionalArguments().size() != 1)
         return ErreurUsage(erreurs, QStringLiteral("un seul document à la fois : %1")
                                         .arg(p.positionalArguments().join(QLatin1Char(' '))));
@@ -202,6 +206,9 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     TImagesCalcul images;
     QString erreurImages;
     if (!images.LireOptions(p, erreurImages))
+        return ErreurUsage(erreurs, erreurImages);
+    TRapportCli rapport;
+    if (!rapport.LireOption(p, erreurImages))
         return ErreurUsage(erreurs, erreurImages);
 
     const QString chemin = p.positionalArguments().first();
@@ -294,9 +301,19 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         }
     }
 
+    bool rapportEcrit = true;
+    if (rapport.Demande()) {
+        for (const TResultatCalcul& r : std::as_const(resultats))
+            rapport.Ajouter(r.calcul->nomtab, *r.calcul->DAP, r.statut);
+        if (!rapport.Ecrire(info.absoluteFilePath(), doc.MemoFich, erreurImages)) {
+            erreurs << "kalvora-calc : " << erreurImages << "\n";
+            rapportEcrit = false;
+        }
+    }
+
     if (!cible.isEmpty() && !Enregistrer(doc, chemin, cible, erreurs))
         return SortieUsage;
-    if (!imagesEcrites)
+    if (!imagesEcrites || !rapportEcrit)
         return SortieUsage;
     return tousResolus ? SortieSucces : SortieSansSolution;
 }
