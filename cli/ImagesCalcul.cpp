@@ -1,5 +1,7 @@
 #include "cli/ImagesCalcul.h"
 
+#include "calc/UinterfaceAppli.h"
+#include "engine/UNoyauCentral.h"
 #include "ui/DessinSection.h"
 #include "util/Erreurs.h"
 #include "util/Nombres.h"
@@ -16,6 +18,7 @@ namespace {
 const QString OptionPng = QStringLiteral("png");
 const QString OptionTaille = QStringLiteral("taille");
 const QString OptionSansContraintes = QStringLiteral("sans-contraintes");
+const QString OptionNoyau = QStringLiteral("noyau");
 
 // Octets UTF-8 au plus d'un nom sûr : la plupart des systèmes de fichiers
 // s'arrêtent à 255, il reste la place de « (n) » et de « .png ».
@@ -111,6 +114,7 @@ void TImagesCalcul::AjouterOptions(QCommandLineParser& p)
     p.addOption({OptionPng, QString(), QStringLiteral("DOSSIER")});
     p.addOption({OptionTaille, QString(), QStringLiteral("LxH")});
     p.addOption({OptionSansContraintes, QString()});
+    p.addOption({OptionNoyau, QString()});
 }
 
 bool TImagesCalcul::LireOptions(const QCommandLineParser& p, QString& erreur)
@@ -124,7 +128,7 @@ bool TImagesCalcul::LireOptions(const QCommandLineParser& p, QString& erreur)
     if (!p.isSet(OptionPng)) {
         // Sans --png, ces options ne feraient rien : une faute de frappe
         // passerait inaperçue.
-        for (const QString& nom : {OptionTaille, OptionSansContraintes}) {
+        for (const QString& nom : {OptionTaille, OptionSansContraintes, OptionNoyau}) {
             if (p.isSet(nom)) {
                 erreur = QStringLiteral("l'option --%1 demande --png DOSSIER").arg(nom);
                 return false;
@@ -154,6 +158,7 @@ bool TImagesCalcul::LireOptions(const QCommandLineParser& p, QString& erreur)
         Taille = QSize(l, h);
     }
     SansContraintes = p.isSet(OptionSansContraintes);
+    Noyau = p.isSet(OptionNoyau);
 
     const QFileInfo info(dossier);
     if (info.exists() && !info.isDir()) {
@@ -201,7 +206,10 @@ QString TImagesCalcul::Ecrire(const TDonneesAppli& DA, const QString& nom, QStri
         erreur = QStringLiteral("image non écrite : %1 existe et n'est pas un fichier ordinaire").arg(chemin);
         return QString();
     }
-    const QImage image = ImageSection(&DA, Taille.width(), Taille.height(), SansContraintes);
+    const TNoyauCentral noyau =
+        Noyau ? TNoyauCentral::Calculer(DA.Data.contours) : TNoyauCentral();
+    const QImage image =
+        ImageSection(&DA, Taille.width(), Taille.height(), SansContraintes, Noyau ? &noyau : nullptr);
     if (image.isNull()) {
         erreur = QStringLiteral("image non écrite : %1 : mémoire insuffisante pour %2 x %3 pixels")
                      .arg(chemin)

@@ -1,6 +1,6 @@
 #pragma once
 // Images PNG du dessin de la section, écrites par les modes du programme en
-// lot : options --png DOSSIER, --taille LxH et --sans-contraintes, noms de
+// lot : options --png DOSSIER, --taille LxH, --sans-contraintes et --noyau, noms de
 // fichiers sûrs et uniques tirés des noms des onglets.
 #include <QSet>
 #include <QSize>
@@ -13,7 +13,8 @@ class TDonneesAppli;
 // Options d'images qui attendent une valeur (sans leurs tirets).
 const QStringList& OptionsImagesAValeur();
 // Leur ligne d'usage, à la suite de celle d'un mode.
-const QString UsageImages = QStringLiteral(" [--png DOSSIER [--taille LxH] [--sans-contraintes]]");
+const QString UsageImages =
+    QStringLiteral(" [--png DOSSIER [--taille LxH] [--sans-contraintes] [--noyau]]");
 
 // Nom de fichier (sans extension) tiré d'un nom d'onglet : ni séparateur de
 // chemin, ni « .. », ni caractère de commande, ni point en tête, ni nom de
@@ -31,8 +32,10 @@ public:
     QString Dossier; // vide : aucune image demandée
     QSize Taille = TailleDefaut;
     bool SansContraintes = false;
+    // Le noyau central tracé en plus du dessin ordinaire.
+    bool Noyau = false;
 
-    // Déclare --png, --taille et --sans-contraintes.
+    // Déclare --png, --taille, --sans-contraintes et --noyau.
     static void AjouterOptions(QCommandLineParser& p);
     // Lit les options déclarées et crée le dossier s'il manque. Faux avec le
     // message d'une erreur d'usage.

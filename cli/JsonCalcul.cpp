@@ -1,6 +1,10 @@
 #include "cli/JsonCalcul.h"
 
+#include "engine/UNoyauCentral.h"
+
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace {
 
@@ -29,6 +33,14 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
                                     {QStringLiteral("ptspos"), ptspos},
                                     {QStringLiteral("contraintes"), contraintes}});
     }
+    // Noyau central de la section entière, indépendant de la charge ; la
+    // charge y est quand elle laisse toute la section comprimée.
+    const TNoyauCentral n = TNoyauCentral::Calculer(c);
+    QJsonArray noyau;
+    for (const TV2R& p : n.sommets)
+        noyau.append(QJsonArray{p.X, p.Y});
+    const bool dansNoyau = d.TN != 0.0 && std::isfinite(d.TMy / d.TN) && std::isfinite(d.TMx / d.TN)
+                           && n.Contient(TV2R(d.TMy / d.TN, -d.TMx / d.TN));
     return QJsonObject{
         {QStringLiteral("statut"), statut},
         {QStringLiteral("section_ok"), d.section_ok},
@@ -52,5 +64,8 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
                                            {QStringLiteral("jxy"), cm.jxy}}},
         {QStringLiteral("ctrmax"), c.ctrmax},
         {QStringLiteral("contours"), contours},
+        {QStringLiteral("noyau"), noyau},
+        {QStringLiteral("noyau_statut"), n.Statut},
+        {QStringLiteral("charge_dans_noyau"), dansNoyau},
     };
 }

@@ -14,5 +14,7 @@
 // la méthode de Newton), pas_newton, axe (a, b, c de l'équation de l'axe
 // neutre), axe_contraintes (a, b, c de l'axe de la dernière coupe, celui des
 // contraintes listées), cm (sxy, sx, sy, hx, hy, jx, jy, jxy), ctrmax,
-// contours (vide, ptspos en paires [x, y], contraintes).
+// contours (vide, ptspos en paires [x, y], contraintes), noyau (sommets du
+// noyau central en paires [x, y], sens horaire ; vide sans noyau),
+// noyau_statut (pourquoi il n'y en a pas, vide sinon), charge_dans_noyau.
 QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut);

@@ -1,6 +1,7 @@
 #include "ui/DessinSection.h"
 
 #include "calc/UinterfaceAppli.h"
+#include "engine/UNoyauCentral.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -111,8 +112,13 @@ QString TexteContrainte(double contrainte)
     return texte;
 }
 
+QColor CouleurNoyau()
+{
+    return QColor(0, 150, 0);
+}
+
 void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes)
+                     bool sansContraintes, const TNoyauCentral* noyau)
 {
     peintre.save();
     // Rien hors de la surface, même une étiquette près d'un bord.
@@ -152,6 +158,16 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
         peintre.drawPolygon(polygone);
     }
 
+    if (noyau && noyau->Valide && noyau->sommets.size() >= 3) {
+        QPen stylo(CouleurNoyau(), 0, Qt::DashLine);
+        peintre.setPen(stylo);
+        QPolygon polygone;
+        polygone.reserve(static_cast<qsizetype>(noyau->sommets.size()));
+        for (const TV2R& p : noyau->sommets)
+            polygone << cadre.Pixel(p.X, p.Y);
+        peintre.drawPolygon(polygone);
+    }
+
     if (d.exc_ok) {
         const QPoint e = cadre.Pixel(d.exc_x, d.exc_y);
         peintre.setPen(Stylo(Qt::red));
@@ -183,7 +199,8 @@ void ChoisirPoliceDessin(QPainter& peintre)
     peintre.setFont(police);
 }
 
-QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes)
+QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes,
+                    const TNoyauCentral* noyau)
 {
     if (largeur <= 0 || hauteur <= 0)
         return QImage();
@@ -192,7 +209,7 @@ QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sans
         return image;
     QPainter peintre(&image);
     ChoisirPoliceDessin(peintre);
-    DessinerSection(peintre, DA, largeur, hauteur, sansContraintes);
+    DessinerSection(peintre, DA, largeur, hauteur, sansContraintes, noyau);
     peintre.end();
     return image;
 }

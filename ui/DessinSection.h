@@ -3,12 +3,14 @@
 // d'application de la charge et, après un calcul réussi, contour comprimé et
 // contraintes aux sommets. Il peint sur tout QPainter (boîte à peindre de la
 // fenêtre de calcul, image du programme en lot) et ne change rien au calcul.
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QString>
 
 class QPainter;
 class TDonneesAppli;
+class TNoyauCentral;
 
 // Cadrage d'une section sur une surface de L x H pixels : la boîte
 // englobante centrée, 25 pixels de marge dans la direction la plus serrée,
@@ -42,16 +44,23 @@ private:
 // Étiquette d'une contrainte (MPa), deux décimales, point décimal.
 QString TexteContrainte(double contrainte);
 
+// Couleur du noyau central, qui ne se confond ni avec les contours (bleus)
+// ni avec la zone comprimée et la charge (rouges).
+QColor CouleurNoyau();
+
 // Dessine l'enregistrement DA (nullptr : aucun calcul montré) sur une surface
 // de largeur x hauteur pixels dont l'origine est le coin haut gauche du
 // peintre. sansContraintes : ni contour comprimé ni contraintes. Le texte des
-// contraintes prend la police du peintre.
+// contraintes prend la police du peintre. noyau : le noyau central de la
+// section de DA, tracé en tirets sous la croix de la charge ; nullptr (ou un
+// noyau non valide) : rien de plus que le dessin ordinaire.
 void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes);
+                     bool sansContraintes, const TNoyauCentral* noyau = nullptr);
 
 // Police des contraintes quand la surface n'en a pas d'autre (image).
 void ChoisirPoliceDessin(QPainter& peintre);
 
 // Le dessin dans une image opaque de largeur x hauteur pixels, avec la
 // police du dessin. Une taille nulle ou négative donne une image nulle.
-QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes);
+QImage ImageSection(const TDonneesAppli* DA, int largeur, int hauteur, bool sansContraintes,
+                    const TNoyauCentral* noyau = nullptr);
