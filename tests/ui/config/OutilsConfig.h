@@ -2,11 +2,6 @@
 // Outils des tests des dialogues de langue et de configuration : réglages
 // isolés, fichier des textes à un chemin du test, action sur le prochain
 // dialogue modal, une exécution complète de la fenêtre de base.
-// Sans Qt Test lié au programme, les tests ne se compilent pas : un seul
-// test, qui échoue en le disant (voir test_textesndc.cpp).
-#if __has_include(<QTest>)
-#define KALVORA_AVEC_QTEST 1
-
 #include "../../settings/EnvReglages.h"
 
 #include "docs/CDocFich.h"
@@ -134,5 +129,3 @@ public:
     std::unique_ptr<TFBaseM2> base;
     QObject Minuteries;
 };
-
-#endif

@@ -4,8 +4,6 @@
 // l'autre), choix d'une imprimante.
 #include "OutilsConfig.h"
 
-#ifdef KALVORA_AVEC_QTEST
-
 #include "ui/UConfig.h"
 #include "ui/USelListe.h"
 #include "util/Erreurs.h"
@@ -557,5 +555,3 @@ TEST_F(Options, AnnulerEtModeleSansSuite)
 }
 
 } // namespace
-
-#endif

@@ -3,8 +3,6 @@
 // sous le pointeur, OK et Annuler.
 #include "OutilsConfig.h"
 
-#ifdef KALVORA_AVEC_QTEST
-
 #include "ui/USelLangue.h"
 #include "util/StringUtils.h"
 
@@ -187,5 +185,3 @@ TEST_F(Langue, EsperluetteDuNomNonRaccourci)
 }
 
 } // namespace
-
-#endif

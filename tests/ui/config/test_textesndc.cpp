@@ -3,8 +3,6 @@
 // qu'on ne peut pas ouvrir, choix de la langue par son nom.
 #include "OutilsConfig.h"
 
-#ifdef KALVORA_AVEC_QTEST
-
 #include "util/StringUtils.h"
 
 #include <QElapsedTimer>
@@ -235,14 +233,3 @@ TEST(TextesNdcLivres, FichierDuProgrammeLisible)
 }
 
 } // namespace
-
-#else
-
-#include <gtest/gtest.h>
-
-TEST(TestsUiConfig, QtTestLie)
-{
-    FAIL() << "Qt6::Test n'est pas lié à tests_ui_config : les tests des dialogues ne sont pas construits";
-}
-
-#endif
