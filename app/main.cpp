@@ -1,9 +1,11 @@
 // Le programme de bureau : la fenêtre de base, la fenêtre de calcul, le
 // démarrage, puis la boucle d'événements jusqu'à la fermeture.
+#include "binding/USelUR.h"
 #include "settings/CwinReg.h"
 #include "ui/UAccessibiliteOnglets.h"
 #include "ui/UBaseM2.h"
 #include "ui/UDialoguesConfig.h"
+#include "ui/UDialoguesDocument.h"
 #include "ui/UPlateformeQt.h"
 #include "ui/Ukalvora.h"
 #include "util/Interaction.h"
@@ -37,16 +39,23 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Les fenêtres se placent à l'écran et la liste d'annulation déplace le
+    // pointeur, ce que Wayland refuse : sous Wayland, passer par XWayland.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY")
+        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     TApplicationKalvora app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalvora"));
     QApplication::setApplicationVersion(QStringLiteral(KALVORA_VERSION));
     ChargerTraductionQt();
     InstallerAccessibiliteOnglets();
+    InstallerSaisieEtListesUR();
 
     TFBaseM2 base;
     TWinReg::DefinirFenetrePrincipale(&base);
     InstallerPlateformeQt(&base);
     InstallerDialoguesConfig(base);
+    InstallerDialoguesDocument(base);
     auto* calcul = new TFKalvora;
     int code = 0;
     try {
