@@ -133,13 +133,19 @@ void BM_FrappeChiffreDansN(benchmark::State& state)
     TBanc::Repos();
 }
 
-void BM_CalculerSeul(benchmark::State& state)
+// Le même calcul que celui du banc, sans fenêtre.
+void PreparerCalculNu(TDonneesAppli& DA)
 {
-    TDonneesAppli DA;
     DA.InitDA();
     DA.Data.txtcoo = TexteCercle(NbPoints, 25.0);
     DA.Data.TN = 1000.0;
     DA.Data.TMy = 1000.0 * 0.54 * 25.0;
+}
+
+void BM_CalculerSeul(benchmark::State& state)
+{
+    TDonneesAppli DA;
+    PreparerCalculNu(DA);
     TFenetreCalculSansEcran F;
     for (auto _ : state)
         Calculer(DA, F);
@@ -150,10 +156,7 @@ void BM_CalculerSeul(benchmark::State& state)
 double CalculNuMs()
 {
     TDonneesAppli DA;
-    DA.InitDA();
-    DA.Data.txtcoo = TexteCercle(NbPoints, 25.0);
-    DA.Data.TN = 1000.0;
-    DA.Data.TMy = 1000.0 * 0.54 * 25.0;
+    PreparerCalculNu(DA);
     TFenetreCalculSansEcran F;
     Calculer(DA, F);
     QElapsedTimer t;
