@@ -163,7 +163,9 @@ TFConfig::TFConfig(QWidget* owner)
     HCParam->setStretchLastSection(false);
     HCParam->resizeSection(0, 80);
     HCParam->setSectionsClickable(false);
-    HCParam->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // La taille minimale d'une zone défilante compte ses barres : l'en-tête
+    // prendrait trois fois sa hauteur.
+    HCParam->setFixedHeight(qMax(HCParam->sizeHint().height(), 20));
 
     LBParam = new QListWidget(this);
     LBParam->setObjectName(QStringLiteral("LBParam"));
