@@ -2,6 +2,7 @@
 
 #include "binding/CDataControl.h"
 #include "calc/UResolution.h"
+#include "engine/UNoyauCentral.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
 #include "ui/DessinSection.h"
@@ -24,11 +25,25 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int LargeurPnDataMin = 250;
+// Nom de l'enregistrement d'annulation d'un déplacement de la charge.
+const QString NomDeplacementCharge = QStringLiteral("pbDeplacementCharge");
+// Distance (pixels, sur chaque axe) de la croix à laquelle elle se saisit.
+constexpr int PriseCroix = 7;
+
+// Moment écrit au centième, comme une saisie dans un champ « %.2f » : la
+// solution montrée pendant le glisser est celle que la saisie donnera.
+double MomentAuCentieme(double m)
+{
+    return std::round(m * 100.0) / 100.0 + 0.0;
+}
 constexpr int HauteurPnResultDefaut = 100;
 
 // Police à chasse fixe des mémos : Courier New quand elle est là, sinon la
@@ -88,14 +103,65 @@ void TBoiteDessin::paintEvent(QPaintEvent*)
         OnPaint(p);
 }
 
+void TBoiteDessin::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) && OnDebutGlisser
+        && !FGlisser)
+        FGlisser = OnDebutGlisser(e->position().toPoint());
+}
+
+void TBoiteDessin::mouseMoveEvent(QMouseEvent* e)
+{
+    QWidget::mouseMoveEvent(e);
+    if (FGlisser && (e->buttons() & Qt::LeftButton) && OnGlisser)
+        OnGlisser(e->position().toPoint());
+}
+
 void TBoiteDessin::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
+    if (FGlisser) {
+        // La fin d'un glisser n'est pas un clic.
+        if (e->button() == Qt::LeftButton) {
+            FGlisser = false;
+            if (OnFinGlisser)
+                OnFinGlisser(e->position().toPoint());
+        }
+        return;
+    }
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
         OnClick();
 }
 
+void TBoiteDessin::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (FGlisser) {
+        FGlisser = false;
+        if (OnAbandonGlisser)
+            OnAbandonGlisser();
+    }
+}
+
 // ---------------------------------------------------------------- Fenêtre de calcul
+
+const QString TFKalvora::TexteChargeDansNoyau =
+    QStringLiteral("charge dans le noyau central : section entièrement comprimée");
+
+// Un déplacement de la charge en cours : la copie du calcul montré, qu'on
+// recalcule à chaque mouvement sans toucher aux calculs du document.
+struct TFKalvora::TDeplacement {
+    TDonneesAppli copie;
+    TDonneesAppli* source = nullptr;
+    // De la souris à la croix : la croix ne saute pas sous le curseur.
+    QPoint decalage;
+    // Textes des champs des moments avant le glisser.
+    QString texteMx;
+    QString texteMy;
+    QPointer<TDataControl> dc;
+    bool termine = false;
+};
 
 TFKalvora::TFKalvora(QWidget* parent)
     : QWidget(parent)
@@ -113,6 +179,10 @@ TFKalvora::TFKalvora(QWidget* parent)
 
 TFKalvora::~TFKalvora()
 {
+    // Le compteur des modifications par bouton est commun à tous les
+    // contrôleurs : un glisser interrompu ne doit pas le laisser levé.
+    if (FDeplacement && !FDeplacement->termine)
+        AbandonDeplacementCharge();
     if (&FenetreCalcul() == this)
         InstallerFenetreCalcul(nullptr);
 }
@@ -319,6 +389,11 @@ void TFKalvora::Construire()
     CkBxNoDessCtr = new QCheckBox(QStringLiteral("ne pas dessiner les contraintes"), barre);
     Nommer(CkBxNoDessCtr, QStringLiteral("CkBxNoDessCtr"), QStringLiteral("ne pas dessiner les contraintes"));
     lBarre->addWidget(CkBxNoDessCtr);
+    CkBxDessNoyau = new QCheckBox(QStringLiteral("dessiner le noyau central"), barre);
+    Nommer(CkBxDessNoyau, QStringLiteral("CkBxDessNoyau"), QStringLiteral("dessiner le noyau central"),
+           QStringLiteral("Ctrl + glisser la croix de la charge la déplace"));
+    CkBxDessNoyau->setToolTip(QStringLiteral("Ctrl + glisser la croix de la charge la déplace"));
+    lBarre->addWidget(CkBxDessNoyau);
     lBarre->addStretch(1);
     BtRaffAffi = new QPushButton(QStringLiteral("Rafraichir"), barre);
     Nommer(BtRaffAffi, QStringLiteral("BtRaffAffi"), QStringLiteral("Rafraichir"));
@@ -372,9 +447,27 @@ void TFKalvora::Construire()
         };
     };
     pb->OnPaint = [this](QPainter& p) {
-        DessinerSection(p, FDAactif, pb->width(), pb->height(), CkBxNoDessCtr->isChecked());
+        DessinerSection(p, DADessine(), pb->width(), pb->height(), CkBxNoDessCtr->isChecked(),
+                        NoyauDessine());
     };
     pb->OnClick = garde([this] { pbClick(); });
+    pb->OnDebutGlisser = [this](QPoint pixel) {
+        try {
+            return DebutDeplacementCharge(pixel);
+        } catch (const std::exception& e) {
+            Interaction().Message(QString::fromUtf8(e.what()));
+            return false;
+        }
+    };
+    pb->OnGlisser = [this, garde](QPoint pixel) { garde([this, pixel] { DeplacementCharge(pixel); })(); };
+    pb->OnFinGlisser = [this, garde](QPoint pixel) {
+        garde([this, pixel] { FinDeplacementCharge(pixel); })();
+    };
+    pb->OnAbandonGlisser = garde([this] { AbandonDeplacementCharge(); });
+    connect(CkBxDessNoyau, &QCheckBox::clicked, this, garde([this] {
+                pbClick();
+                MajStatut();
+            }));
     connect(BtRaffAffi, &QPushButton::clicked, this, garde([this] { pbClick(); }));
     connect(CkBxNoDessCtr, &QCheckBox::clicked, this, garde([this] { pbClick(); }));
     connect(BtCollerCoo, &QPushButton::clicked, this, garde([this] { BtCollerCooClick(); }));
@@ -424,6 +517,7 @@ int TFKalvora::LargeurPnDataDefaut() const
 
 void TFKalvora::WRChargeReg()
 {
+    CkBxDessNoyau->setChecked(WR->GetLong(QStringLiteral("DessinerNoyau"), 0) != 0);
     SetLargeurPnData(std::max(LargeurPnDataMin, WR->GetLong(QStringLiteral("PnDataWidth"), LargeurPnDataDefaut())));
     SetHauteurPnResult(std::max(100, WR->GetLong(QStringLiteral("PnResultHeight"), HauteurPnResultDefaut)));
 }
@@ -432,6 +526,7 @@ void TFKalvora::WRRangeReg()
 {
     WR->PutLong(QStringLiteral("PnDataWidth"), LargeurPnData());
     WR->PutLong(QStringLiteral("PnResultHeight"), HauteurPnResult());
+    WR->PutLong(QStringLiteral("DessinerNoyau"), CkBxDessNoyau->isChecked() ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- Échanges avec l'enregistrement
@@ -439,6 +534,9 @@ void TFKalvora::WRRangeReg()
 void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
 {
     FDAactif = &DA;
+    // Le calcul montré reprend le dessin à la copie d'un glisser terminé.
+    if (FDeplacement && FDeplacement->termine)
+        FDeplacement.reset();
     GEdRepere->AfficherValeurS(DA.Repere);
     GedMaxIter->AfficherValeurI(DA.Data.maxiter);
     GedPrec->AfficherValeurD(DA.Data.precision);
@@ -485,21 +583,197 @@ void TFKalvora::AfficherResultats(const QString& texte)
 
 void TFKalvora::AfficherStatut(const QString& texte)
 {
+    FStatut = texte;
+    MajStatut();
+}
+
+void TFKalvora::MajStatut()
+{
+    QString texte = FStatut;
+    const TDonneesAppli* DA = DADessine();
+    if (CkBxDessNoyau->isChecked() && DA && DA->Data.section_ok && DA->Data.calcul_ok
+        && DA->Data.exc_ok) {
+        const TNoyauCentral* noyau = NoyauDessine();
+        if (noyau && noyau->Contient(TV2R(DA->Data.exc_x, DA->Data.exc_y)))
+            texte += (texte.isEmpty() ? QString() : QStringLiteral(" ; ")) + TexteChargeDansNoyau;
+    }
     LbInfo->setText(texte);
     LbInfo->setAccessibleDescription(texte);
 }
 
 void TFKalvora::RedessinerSection()
 {
+    // Fin d'un calcul (ou sa validation) : la mention du noyau suit.
+    MajStatut();
     pb->update();
 }
 
 void TFKalvora::Oublier(const TDonneesAppli* DA)
 {
+    if (FDeplacement && (!DA || DA == FDeplacement->source)) {
+        if (!FDeplacement->termine)
+            AbandonDeplacementCharge();
+        FDeplacement.reset();
+    }
     if (!DA || DA == FDAactif) {
         FDAactif = nullptr;
         pb->update();
     }
+}
+
+// ---------------------------------------------------------------- Noyau et charge
+
+const TDonneesAppli* TFKalvora::DADessine() const
+{
+    if (FDeplacement)
+        return &FDeplacement->copie;
+    return FDAactif;
+}
+
+const TNoyauCentral* TFKalvora::NoyauDessine()
+{
+    const TDonneesAppli* DA = DADessine();
+    if (!CkBxDessNoyau->isChecked() || !DA || !DA->Data.section_ok)
+        return nullptr;
+    // Le noyau ne dépend que des contours, lus du texte : même texte, même
+    // noyau (un glisser recalcule la charge, jamais la section).
+    if (!FNoyauCalcule || !FNoyau || FNoyauTexte != DA->Data.txtcoo) {
+        FNoyau = std::make_unique<TNoyauCentral>(TNoyauCentral::Calculer(DA->Data.contours));
+        FNoyauTexte = DA->Data.txtcoo;
+        FNoyauCalcule = true;
+    }
+    return FNoyau.get();
+}
+
+bool TFKalvora::DebutDeplacementCharge(QPoint pixel)
+{
+    if (FDeplacement && !FDeplacement->termine)
+        return false;
+    if (FDC) {
+        // Une saisie en cours est enregistrée, et le calcul montré refait
+        // avec elle, avant d'en faire la copie.
+        FDC->EnregistrerChangements();
+        if (FDC->DemandeRaff())
+            FDC->Rafraichir();
+    }
+    TDonneesAppli* DA = FDAactif;
+    if (!DA || !DA->Data.section_ok || !DA->Data.exc_ok || DA->Data.TN == 0.0)
+        return false;
+    const TData& d = DA->Data;
+    const TContours& c = d.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, pb->width(), pb->height());
+    if (!cadre.Valide)
+        return false;
+    const QPoint croix = cadre.Pixel(d.exc_x, d.exc_y);
+    if (std::abs(pixel.x() - croix.x()) > PriseCroix || std::abs(pixel.y() - croix.y()) > PriseCroix)
+        return false;
+    for (TdcGenEdit* champ : {GedMaxIter, GedPrec, GEdN, GEdMx, GEdMy}) {
+        if (!champ->ValOK()) {
+            AfficherStatut(QStringLiteral("déplacement de la charge impossible : le champ %1 n'est pas valide")
+                               .arg(champ->accessibleName()));
+            return false;
+        }
+    }
+    // Plusieurs calculs sélectionnés reçoivent les mêmes moments : ce n'est
+    // le même point de passage que si leurs N sont égaux.
+    if (FDC) {
+        for (void* o : FDC->ObjetsAEditer()) {
+            const auto* calcul = dynamic_cast<const TCalcul*>(static_cast<TObjTab*>(o));
+            if (calcul && calcul->DAP && calcul->DAP->Data.TN != d.TN) {
+                AfficherStatut(QStringLiteral(
+                    "déplacement de la charge refusé : les calculs sélectionnés n'ont pas le même "
+                    "effort normal N"));
+                return false;
+            }
+        }
+    }
+    auto dep = std::make_unique<TDeplacement>();
+    dep->copie.Data = d;
+    dep->copie.Repere = DA->Repere;
+    dep->source = DA;
+    dep->decalage = croix - pixel;
+    dep->texteMx = GEdMx->ReadText();
+    dep->texteMy = GEdMy->ReadText();
+    dep->dc = FDC;
+    FDeplacement = std::move(dep);
+    // Aucun contrôle des changements pendant le glisser : les moments ne
+    // sont lus qu'au relâchement, en un seul enregistrement.
+    if (FDC)
+        FDC->DebutModifParBouton(NomDeplacementCharge);
+    pb->update();
+    return true;
+}
+
+void TFKalvora::CalculerPosition(QPoint pixel)
+{
+    TData& d = FDeplacement->copie.Data;
+    const TContours& c = d.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, pb->width(), pb->height());
+    if (!cadre.Valide)
+        return;
+    const QPoint q = pixel + FDeplacement->decalage;
+    // Hors de la boîte englobante il n'y a pas de solution : la charge s'y
+    // arrête.
+    const double X = std::clamp(cadre.mx + (q.x() - cadre.cx) / cadre.k, c.XYmin.X, c.XYmax.X);
+    const double Y = std::clamp(cadre.my + (cadre.cy - q.y()) / cadre.k, c.XYmin.Y, c.XYmax.Y);
+    const double Mx = MomentAuCentieme(-d.TN * Y);
+    const double My = MomentAuCentieme(d.TN * X);
+    if (!std::isfinite(Mx) || !std::isfinite(My))
+        return;
+    d.TMx = Mx;
+    d.TMy = My;
+    GEdMx->TypeText(GEdMx->FormaterD(Mx));
+    GEdMy->TypeText(GEdMy->FormaterD(My));
+    ChercherSolution(FDeplacement->copie, *this);
+}
+
+void TFKalvora::DeplacementCharge(QPoint pixel)
+{
+    if (!FDeplacement || FDeplacement->termine)
+        return;
+    CalculerPosition(pixel);
+}
+
+void TFKalvora::FinDeplacementCharge(QPoint pixel)
+{
+    TerminerDeplacement(true, pixel);
+}
+
+void TFKalvora::AbandonDeplacementCharge()
+{
+    TerminerDeplacement(false, QPoint());
+}
+
+void TFKalvora::TerminerDeplacement(bool valider, QPoint pixel)
+{
+    if (!FDeplacement || FDeplacement->termine)
+        return;
+    if (valider)
+        CalculerPosition(pixel);
+    else {
+        // Les champs reprennent les textes montrés avant : rien à lire.
+        GEdMx->TypeText(FDeplacement->texteMx);
+        GEdMy->TypeText(FDeplacement->texteMy);
+    }
+    FDeplacement->termine = true;
+    const QPointer<TDataControl> dc = FDeplacement->dc;
+    if (dc) {
+        // Les deux moments lus ensemble dans les calculs sélectionnés : un
+        // seul enregistrement, comme une saisie.
+        dc->FinModifParBouton();
+        if (valider)
+            dc->TerminerSaisie(); // même quand la fenêtre n'est pas active
+        if (dc->URtext() == NomDeplacementCharge)
+            dc->SetURtext(QString());
+        if (!valider)
+            dc->Afficher();
+    }
+    if (!valider)
+        FDeplacement.reset();
+    // Un glisser validé garde sa copie au dessin jusqu'au prochain affichage,
+    // qui recalcule le calcul avec les moments lus.
+    MajStatut();
+    pb->update();
 }
 
 // ---------------------------------------------------------------- Boutons

@@ -6,9 +6,11 @@
 // fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
 #include "calc/UinterfaceAppli.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +21,7 @@ class QSplitter;
 class TDataControl;
 class TdcGenEdit;
 class TdcMemo;
+class TNoyauCentral;
 class TWinReg;
 
 // Boîte de peinture du dessin : elle peint l'enregistrement montré, ne
@@ -29,10 +32,24 @@ public:
     explicit TBoiteDessin(QWidget* parent = nullptr);
     std::function<void()> OnClick;
     std::function<void(QPainter& p)> OnPaint;
+    // Glisser avec Ctrl : OnDebutGlisser dit si le glisser commence à ce
+    // pixel ; tant qu'il dure, le relâchement n'est pas un clic.
+    std::function<bool(QPoint pixel)> OnDebutGlisser;
+    std::function<void(QPoint pixel)> OnGlisser;
+    std::function<void(QPoint pixel)> OnFinGlisser;
+    // Le glisser est interrompu sans relâchement (boîte cachée).
+    std::function<void()> OnAbandonGlisser;
+    bool GlisserEnCours() const { return FGlisser; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    bool FGlisser = false;
 };
 
 class TFKalvora : public QWidget, public TFenetreCalcul {
@@ -40,6 +57,10 @@ class TFKalvora : public QWidget, public TFenetreCalcul {
 public:
     explicit TFKalvora(QWidget* parent = nullptr);
     ~TFKalvora() override;
+
+    // Mention de la ligne d'état quand la charge laisse toute la section
+    // comprimée (case du noyau cochée).
+    static const QString TexteChargeDansNoyau;
 
     // Lie les champs au contrôleur de données de la fenêtre de base.
     void LierControleur(TDataControl* DC);
@@ -59,6 +80,27 @@ public:
     // L'enregistrement va disparaître (document fermé, calcul libéré) : le
     // dessin et les copies ne doivent plus le lire.
     void Oublier(const TDonneesAppli* DA = nullptr);
+
+    // ---- Noyau central et déplacement de la charge
+    // Le noyau central de la section dessinée quand la case « dessiner le
+    // noyau central » est cochée ; nullptr sinon ou sans section.
+    const TNoyauCentral* NoyauDessine();
+    // Ctrl + glisser de la croix de la charge (pixels de la boîte pb). Le
+    // début est refusé (faux) hors de la croix, sans calcul montré, ou,
+    // avec un message sur la ligne d'état, quand les calculs sélectionnés
+    // n'ont pas le même N. Chaque mouvement calcule et redessine sans rien
+    // enregistrer ; la fin écrit Mx et My comme s'ils étaient tapés : un seul
+    // enregistrement d'annulation.
+    bool DebutDeplacementCharge(QPoint pixel);
+    void DeplacementCharge(QPoint pixel);
+    void FinDeplacementCharge(QPoint pixel);
+    // Interrompu : les champs reviennent aux valeurs des calculs, rien n'est
+    // enregistré.
+    void AbandonDeplacementCharge();
+    bool DeplacementChargeEnCours() const { return FDeplacement != nullptr; }
+    // Le calcul que montre le dessin : le calcul actif, ou sa copie pendant
+    // un déplacement de la charge.
+    const TDonneesAppli* DADessine() const;
 
     // ---- Boutons et boîte de peinture
     void BtCollerCooClick();
@@ -92,6 +134,7 @@ public:
     QPlainTextEdit* M = nullptr;
     QWidget* PnImg = nullptr;
     QCheckBox* CkBxNoDessCtr = nullptr;
+    QCheckBox* CkBxDessNoyau = nullptr;
     QPushButton* BtRaffAffi = nullptr;
     TBoiteDessin* pb = nullptr;
     QWidget* PnInfo = nullptr;
@@ -112,4 +155,20 @@ private:
     TDataControl* FDC = nullptr;
     TDonneesAppli* FDAactif = nullptr;
     void Construire();
+
+    // Texte de la ligne d'état donné par le calcul, que complète la mention
+    // du noyau central.
+    QString FStatut;
+    void MajStatut();
+
+    // Noyau de la dernière section demandée, gardé tant que son texte ne
+    // change pas.
+    std::unique_ptr<TNoyauCentral> FNoyau;
+    QString FNoyauTexte;
+    bool FNoyauCalcule = false;
+
+    struct TDeplacement;
+    std::unique_ptr<TDeplacement> FDeplacement;
+    void CalculerPosition(QPoint pixel);
+    void TerminerDeplacement(bool valider, QPoint pixel);
 };
