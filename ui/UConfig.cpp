@@ -20,10 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#if __has_include(<QPrinterInfo>)
 #include <QPrinterInfo>
-#define KALVORA_AVEC_IMPRIMANTES 1
-#endif
 
 #include <cstdlib>
 #include <exception>
@@ -36,11 +33,7 @@ constexpr int HauteurLigne = 18;
 
 QStringList ImprimantesInstallees()
 {
-#ifdef KALVORA_AVEC_IMPRIMANTES
     return QPrinterInfo::availablePrinterNames();
-#else
-    return {};
-#endif
 }
 
 TFConfig::TListeImprimantes& ListeImprimantes()
