@@ -5,6 +5,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPen>
 
@@ -77,9 +80,50 @@ QPen Stylo(Qt::GlobalColor couleur, Qt::PenStyle style = Qt::SolidLine)
     return stylo;
 }
 
-void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const TContour& ctr)
+// Mise en forme d'une étiquette, faite une fois par texte : une section
+// de plusieurs milliers de sommets n'a que quelques centaines de valeurs
+// « %.2f » différentes, et mettre en forme chaque étiquette à chaque dessin
+// coûterait plus que le calcul (le dessin suit la souris quand la charge est
+// déplacée). Les glyphes posés sont ceux que drawText poserait.
+struct TEtiquette {
+    QList<QGlyphRun> glyphes;
+    int largeur = 0;
+    qreal ascent = 0;
+};
+
+class TEtiquettes {
+public:
+    explicit TEtiquettes(const QPainter& peintre) : FPolice(peintre.font()), FMetriques(peintre.fontMetrics()) {}
+
+    const TEtiquette& Etiquette(const QString& texte)
+    {
+        auto it = FCache.find(texte);
+        if (it != FCache.end())
+            return it.value();
+        TEtiquette e;
+        QTextLayout mise(texte, FPolice);
+        mise.beginLayout();
+        QTextLine ligne = mise.createLine();
+        mise.endLayout();
+        if (ligne.isValid())
+            e.ascent = ligne.ascent();
+        e.glyphes = mise.glyphRuns();
+        e.largeur = FMetriques.horizontalAdvance(texte);
+        return FCache.insert(texte, e).value();
+    }
+
+    const QFontMetrics& Metriques() const { return FMetriques; }
+
+private:
+    QFont FPolice;
+    QFontMetrics FMetriques;
+    QHash<QString, TEtiquette> FCache;
+};
+
+void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const TContour& ctr,
+                         TEtiquettes& etiquettes)
 {
-    const QFontMetrics metriques = peintre.fontMetrics();
+    const QFontMetrics& metriques = etiquettes.Metriques();
     // Le texte prend la couleur de la police de la surface (noire), non
     // celle du trait rouge.
     peintre.setPen(Stylo(Qt::black));
@@ -91,12 +135,14 @@ void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const 
         int py = cadre.DecalageY(p.Y);
         px = px > 0 ? px - RetraitEtiquette : px + RetraitEtiquette;
         py = py > 0 ? py - RetraitEtiquette : py + RetraitEtiquette;
-        const QString texte = TexteContrainte(ctr.contraintes[j]);
-        const QRect rect(cadre.cx + px, cadre.cy - py, metriques.horizontalAdvance(texte),
-                         metriques.height());
+        const TEtiquette& e = etiquettes.Etiquette(TexteContrainte(ctr.contraintes[j]));
+        const QRect rect(cadre.cx + px, cadre.cy - py, e.largeur, metriques.height());
         // Fond blanc opaque sous le texte, qui reste lisible sur les traits.
         peintre.fillRect(rect, Qt::white);
-        peintre.drawText(rect.left(), rect.top() + metriques.ascent(), texte);
+        // Ligne de base à rect.top() + ascent, comme drawText(x, y).
+        const QPointF origine(rect.left(), rect.top() + metriques.ascent() - e.ascent);
+        for (const QGlyphRun& g : e.glyphes)
+            peintre.drawGlyphRun(origine, g);
     }
 }
 
@@ -176,6 +222,7 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
     }
 
     if (d.calcul_ok && !sansContraintes && c.ctrmax > 0) {
+        TEtiquettes etiquettes(peintre);
         for (const TContour& ctr : c.ctrs) {
             if (ctr.ptspos.empty())
                 continue;
@@ -185,7 +232,7 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
             for (const TV2R& p : ctr.ptspos)
                 ligne << cadre.Pixel(p.X, p.Y);
             peintre.drawPolyline(ligne);
-            DessinerContraintes(peintre, cadre, ctr);
+            DessinerContraintes(peintre, cadre, ctr, etiquettes);
         }
     }
     fin();

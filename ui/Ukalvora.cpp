@@ -161,6 +161,8 @@ struct TFKalvora::TDeplacement {
     QString texteMy;
     QPointer<TDataControl> dc;
     bool termine = false;
+    // Liste des résultats du dernier mouvement, montrée au relâchement.
+    QString resultats;
 };
 
 TFKalvora::TFKalvora(QWidget* parent)
@@ -576,6 +578,13 @@ bool TFKalvora::ChampValide(TChampFiche champ)
 
 void TFKalvora::AfficherResultats(const QString& texte)
 {
+    // Pendant un glisser, la liste (une ligne par sommet comprimé) n'est
+    // montrée qu'au relâchement : la mettre en page à chaque mouvement
+    // coûterait plus que le calcul lui-même.
+    if (FDeplacement && !FDeplacement->termine) {
+        FDeplacement->resultats = texte;
+        return;
+    }
     QString t = texte;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     M->setPlainText(t);
@@ -675,8 +684,9 @@ bool TFKalvora::DebutDeplacementCharge(QPoint pixel)
         }
     }
     // Plusieurs calculs sélectionnés reçoivent les mêmes moments : ce n'est
-    // le même point de passage que si leurs N sont égaux.
-    if (FDC) {
+    // le même point de passage que si leurs N sont égaux. Les objets édités
+    // ne sont des onglets que quand une barre d'onglets les donne.
+    if (FDC && FDC->TabControl()) {
         for (void* o : FDC->ObjetsAEditer()) {
             const auto* calcul = dynamic_cast<const TCalcul*>(static_cast<TObjTab*>(o));
             if (calcul && calcul->DAP && calcul->DAP->Data.TN != d.TN) {
@@ -756,6 +766,8 @@ void TFKalvora::TerminerDeplacement(bool valider, QPoint pixel)
         GEdMy->TypeText(FDeplacement->texteMy);
     }
     FDeplacement->termine = true;
+    if (valider)
+        AfficherResultats(FDeplacement->resultats);
     const QPointer<TDataControl> dc = FDeplacement->dc;
     if (dc) {
         // Les deux moments lus ensemble dans les calculs sélectionnés : un
