@@ -578,12 +578,15 @@ bool TFKalvora::ChampValide(TChampFiche champ)
 
 void TFKalvora::AfficherResultats(const QString& texte)
 {
-    // Pendant un glisser, la liste (une ligne par sommet comprimé) n'est
-    // montrée qu'au relâchement : la mettre en page à chaque mouvement
-    // coûterait plus que le calcul lui-même.
+    // Pendant un glisser, une longue liste (une ligne par sommet comprimé)
+    // n'est montrée qu'au relâchement : la mettre en page à chaque mouvement
+    // coûterait plus que le calcul lui-même. Celle d'une section ordinaire
+    // suit la souris.
+    constexpr qsizetype LignesSuivies = 200;
     if (FDeplacement && !FDeplacement->termine) {
         FDeplacement->resultats = texte;
-        return;
+        if (texte.count(QLatin1Char('\n')) > LignesSuivies)
+            return;
     }
     QString t = texte;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -202,6 +202,8 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     calcul->CkBxDessNoyau->setChecked(true);
     TDonneesAppli& DA = *Calcul(1)->DAP;
     const int avant = NbEnregistrements(base->DC->PileDefaire());
+    const QString listeAvant = calcul->M->toPlainText();
+    ASSERT_TRUE(listeAvant.startsWith(QStringLiteral("Résultat en ")));
     const TCadrageSection cadre = Cadre();
     const QPoint depart = Croix(0.15, 0.1);
     // Saisie à 2 pixels du centre de la croix : elle ne saute pas.
@@ -231,6 +233,9 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     EXPECT_NEAR(dessine->Data.exc_x, x, 0.01 / 600 + 1e-12);
     EXPECT_TRUE(dessine->Data.calcul_ok);
     EXPECT_EQ(NbEnregistrements(base->DC->PileDefaire()), avant);
+    // La liste d'une section de quatre points suit la souris.
+    EXPECT_TRUE(calcul->M->toPlainText().startsWith(QStringLiteral("Résultat en ")));
+    EXPECT_NE(calcul->M->toPlainText(), listeAvant);
 
     QTest::mouseRelease(calcul->pb, Qt::LeftButton, Qt::ControlModifier, prise + QPoint(60, -40));
     Repos();
