@@ -154,11 +154,16 @@ const QString TFKalvora::TexteChargeDansNoyau =
 struct TFKalvora::TDeplacement {
     TDonneesAppli copie;
     TDonneesAppli* source = nullptr;
-    // De la souris à la croix : la croix ne saute pas sous le curseur.
-    QPoint decalage;
+    // Pixel de la saisie et point de passage d'alors : la charge se déplace
+    // du mouvement de la souris, sans sauter au pixel de la croix (un Ctrl +
+    // clic sans mouvement ne change rien).
+    QPoint saisie;
+    TV2R depart;
     // Textes des champs des moments avant le glisser.
     QString texteMx;
     QString texteMy;
+    double mx0 = 0.0;
+    double my0 = 0.0;
     QPointer<TDataControl> dc;
     bool termine = false;
     // Liste des résultats du dernier mouvement, montrée au relâchement.
@@ -704,7 +709,10 @@ bool TFKalvora::DebutDeplacementCharge(QPoint pixel)
     dep->copie.Data = d;
     dep->copie.Repere = DA->Repere;
     dep->source = DA;
-    dep->decalage = croix - pixel;
+    dep->saisie = pixel;
+    dep->depart = TV2R(d.exc_x, d.exc_y);
+    dep->mx0 = d.TMx;
+    dep->my0 = d.TMy;
     dep->texteMx = GEdMx->ReadText();
     dep->texteMy = GEdMy->ReadText();
     dep->dc = FDC;
@@ -724,19 +732,28 @@ void TFKalvora::CalculerPosition(QPoint pixel)
     const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, pb->width(), pb->height());
     if (!cadre.Valide)
         return;
-    const QPoint q = pixel + FDeplacement->decalage;
-    // Hors de la boîte englobante il n'y a pas de solution : la charge s'y
-    // arrête.
-    const double X = std::clamp(cadre.mx + (q.x() - cadre.cx) / cadre.k, c.XYmin.X, c.XYmax.X);
-    const double Y = std::clamp(cadre.my + (cadre.cy - q.y()) / cadre.k, c.XYmin.Y, c.XYmax.Y);
-    const double Mx = MomentAuCentieme(-d.TN * Y);
-    const double My = MomentAuCentieme(d.TN * X);
-    if (!std::isfinite(Mx) || !std::isfinite(My))
-        return;
-    d.TMx = Mx;
-    d.TMy = My;
-    GEdMx->TypeText(GEdMx->FormaterD(Mx));
-    GEdMy->TypeText(GEdMy->FormaterD(My));
+    const QPoint q = pixel - FDeplacement->saisie;
+    if (q.isNull()) {
+        // Revenue à son point de départ, la charge reprend ses moments et les
+        // champs leurs textes : un Ctrl + clic sans mouvement ne change rien.
+        d.TMx = FDeplacement->mx0;
+        d.TMy = FDeplacement->my0;
+        GEdMx->TypeText(FDeplacement->texteMx);
+        GEdMy->TypeText(FDeplacement->texteMy);
+    } else {
+        // Hors de la boîte englobante il n'y a pas de solution : la charge
+        // s'y arrête.
+        const double X = std::clamp(FDeplacement->depart.X + q.x() / cadre.k, c.XYmin.X, c.XYmax.X);
+        const double Y = std::clamp(FDeplacement->depart.Y - q.y() / cadre.k, c.XYmin.Y, c.XYmax.Y);
+        const double Mx = MomentAuCentieme(-d.TN * Y);
+        const double My = MomentAuCentieme(d.TN * X);
+        if (!std::isfinite(Mx) || !std::isfinite(My))
+            return;
+        d.TMx = Mx;
+        d.TMy = My;
+        GEdMx->TypeText(GEdMx->FormaterD(Mx));
+        GEdMy->TypeText(GEdMy->FormaterD(My));
+    }
     ChercherSolution(FDeplacement->copie, *this);
 }
 

@@ -109,8 +109,8 @@ def principal():
         for i in range(1, 7):
             A.xdo("mousemove", "--sync", x0 + dx * i // 6, y0 + dy * i // 6)
             time.sleep(0.1)
-        X = (px + dx - cx) / k
-        Y = (cy - (py + dy)) / k
+        X = 0.15 + dx / k
+        Y = 0.1 - dy / k
         attendu_mx, attendu_my = moment(-600 * Y), moment(600 * X)
         verifier(A.attendre(lambda: texte_champ(app, "Mx (kNm)") == attendu_mx, 5),
                  "pendant le glisser, Mx = %s (lu %s)" % (attendu_mx, texte_champ(app, "Mx (kNm)")))

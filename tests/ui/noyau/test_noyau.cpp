@@ -214,11 +214,10 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     // Vers (0.15 + 60/k, 0.1 + 40/k) environ : hors du noyau.
     Glisser(prise + QPoint(30, -20));
     Glisser(prise + QPoint(60, -40));
-    // La croix suit le curseur au pixel près : son nouveau pixel est
-    // l'ancien décalé du mouvement.
-    const QPoint cible = depart + QPoint(60, -40);
-    const double x = cadre.mx + (cible.x() - cadre.cx) / cadre.k;
-    const double y = cadre.my + (cadre.cy - cible.y()) / cadre.k;
+    // La charge se déplace du mouvement de la souris, où qu'on ait saisi la
+    // croix.
+    const double x = 0.15 + 60 / cadre.k;
+    const double y = 0.1 + 40 / cadre.k;
     const QString mx = QString::asprintf("%.2f", -600 * y), my = QString::asprintf("%.2f", 600 * x);
     EXPECT_EQ(calcul->GEdMx->ReadText(), mx);
     EXPECT_EQ(calcul->GEdMy->ReadText(), my);
@@ -259,6 +258,35 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     EXPECT_EQ(calcul->GEdMy->ReadText(), QStringLiteral("90.00"));
     EXPECT_EQ(NbEnregistrements(base->DC->PileDefaire()), avant);
     EXPECT_TRUE(Statut().endsWith(TFKalvora::TexteChargeDansNoyau)) << Statut().toStdString();
+}
+
+// Un Ctrl + clic sur la croix, sans mouvement, ou un aller-retour qui
+// ramène la souris où elle l'a saisie, ne change ni les moments ni les
+// piles d'annulation.
+TEST_F(NoyauFenetre, CtrlClicSansMouvementNeChangeRien)
+{
+    Demarrer();
+    ClicOnglet(1);
+    const int avant = NbEnregistrements(base->DC->PileDefaire());
+    const QPoint prise = Croix(0.15, 0.1) + QPoint(-3, 2);
+    QTest::mousePress(calcul->pb, Qt::LeftButton, Qt::ControlModifier, prise);
+    ASSERT_TRUE(calcul->DeplacementChargeEnCours());
+    QTest::mouseRelease(calcul->pb, Qt::LeftButton, Qt::ControlModifier, prise);
+    Repos();
+    QTest::mousePress(calcul->pb, Qt::LeftButton, Qt::ControlModifier, prise);
+    Glisser(prise + QPoint(25, 25));
+    EXPECT_NE(calcul->GEdMx->ReadText(), QStringLiteral("-60.00"));
+    Glisser(prise);
+    QTest::mouseRelease(calcul->pb, Qt::LeftButton, Qt::ControlModifier, prise);
+    Repos();
+    EXPECT_EQ(Calcul(1)->DAP->Data.TMx, -60.0);
+    EXPECT_EQ(Calcul(1)->DAP->Data.TMy, 90.0);
+    EXPECT_EQ(calcul->GEdMx->ReadText(), QStringLiteral("-60.00"));
+    EXPECT_EQ(calcul->GEdMy->ReadText(), QStringLiteral("90.00"));
+    EXPECT_EQ(NbEnregistrements(base->DC->PileDefaire()), avant);
+    EXPECT_TRUE(base->DC->URtext().isEmpty());
+    EXPECT_EQ(NbModifParBouton(), 0);
+    EXPECT_FALSE(base->AcFichEnr->isEnabled()) << "document non modifié";
 }
 
 // Sans Ctrl, ou loin de la croix, rien ne se déplace ; au-delà de la boîte
@@ -314,12 +342,13 @@ TEST_F(NoyauFenetre, PlusieursOngletsSelonLeursN)
     ASSERT_TRUE(base->TC->GetSelection(1) && base->TC->GetSelection(2));
     const TDonneesAppli* m2 = calcul->DAactif();
     const QPoint c2 = Croix(m2->Data.exc_x, m2->Data.exc_y);
+    const double x2 = m2->Data.exc_x - 30 / Cadre().k;
     QTest::mousePress(calcul->pb, Qt::LeftButton, Qt::ControlModifier, c2);
     ASSERT_TRUE(calcul->DeplacementChargeEnCours());
     Glisser(c2 + QPoint(-30, 0));
     QTest::mouseRelease(calcul->pb, Qt::LeftButton, Qt::ControlModifier, c2 + QPoint(-30, 0));
     Repos();
-    EXPECT_NEAR(m2->Data.exc_x, Cadre().mx + (c2.x() - 30 - Cadre().cx) / Cadre().k, 0.01 / 600 + 1e-12);
+    EXPECT_NEAR(m2->Data.exc_x, x2, 0.01 / 600 + 1e-12);
     for (int ix : {1, 2}) {
         EXPECT_EQ(Calcul(ix)->DAP->Data.TMy, m2->Data.TMy) << ix;
         EXPECT_EQ(Calcul(ix)->DAP->Data.TMx, m2->Data.TMx) << ix;
