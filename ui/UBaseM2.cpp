@@ -8,6 +8,8 @@
 #include "docs/ReglagesDocFich.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
+#include "ui/URapport.h"
+#include "ui/UReprise.h"
 #include "ui/Ukalvora.h"
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
@@ -17,16 +19,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,6 +105,26 @@ QString SansEsperluette(const QString& texte)
     return r;
 }
 
+namespace {
+
+// Le premier document Kalvora (fichier local .KVR, toute casse) d'un dépôt ;
+// vide quand il n'y en a pas.
+QString DocumentDepose(const QMimeData* donnees)
+{
+    if (!donnees || !donnees->hasUrls())
+        return QString();
+    for (const QUrl& url : donnees->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString chemin = url.toLocalFile();
+        if (chemin.endsWith(QStringLiteral(".KVR"), Qt::CaseInsensitive) && QFileInfo(chemin).isFile())
+            return chemin;
+    }
+    return QString();
+}
+
+} // namespace
+
 TFBaseM2::TFBaseM2(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -111,6 +143,16 @@ TFBaseM2::~TFBaseM2()
     if (TC)
         TC->ClearObjects();
     FDoc.reset();
+    // Ni la notification des états (qui repeint la barre d'onglets) ni la
+    // fenêtre de calcul installées au démarrage ne doivent survivre à la
+    // fenêtre : un calcul fait ensuite les atteindrait détruites.
+    if (FNotificationInstallee)
+        InstallerNotificationResultat(nullptr);
+    if (FKalvora) {
+        TFenetreCalcul* installee = InstallerFenetreCalcul(nullptr);
+        if (installee != FKalvora)
+            InstallerFenetreCalcul(installee);
+    }
 }
 
 void TFBaseM2::Commande(const std::function<void()>& f)
@@ -266,6 +308,10 @@ void TFBaseM2::Construire()
     PnPgs->setCurrentWidget(PnVide);
     lTC->addWidget(PnPgs, 1);
     setCentralWidget(PnTC);
+    // Un document déposé depuis le gestionnaire de fichiers s'ouvre, où
+    // qu'il tombe sur la fenêtre (le filtre d'événements le prend aux
+    // contrôles qui accepteraient son adresse comme du texte).
+    setAcceptDrops(true);
 
     ConstruireMenus();
     qApp->installEventFilter(this);
@@ -358,6 +404,16 @@ void TFBaseM2::ConstruireMenus()
     fichiers->addAction(AcFichEnr);
     fichiers->addAction(AcFichEnrSous);
     fichiers->addAction(AcFichFerm);
+    fichiers->addSeparator();
+    MiImprimer = NouvelleAction(this, QStringLiteral("MiImprimer"), QStringLiteral("Imprimer..."),
+                                QStringLiteral("imprimer la note et le dessin des calculs"));
+    MiImprimer->setShortcut(QKeySequence::Print);
+    connect(MiImprimer, &QAction::triggered, this, [this] { Commande([this] { Imprimer(); }); });
+    fichiers->addAction(MiImprimer);
+    MiExporterPdf = NouvelleAction(this, QStringLiteral("MiExporterPdf"), QStringLiteral("Exporter en PDF..."),
+                                   QStringLiteral("écrire la note et le dessin des calculs dans un PDF"));
+    connect(MiExporterPdf, &QAction::triggered, this, [this] { Commande([this] { ExporterPdf(); }); });
+    fichiers->addAction(MiExporterPdf);
     fichiers->addSeparator();
     MiQuitter = NouvelleAction(this, QStringLiteral("MiQuitter"), QStringLiteral("&Quitter"),
                                QStringLiteral("Quitter l'application"));
@@ -491,6 +547,7 @@ void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
     WR->AutoFile1.TestAssoc = false;
     // 5
     InstallerNotificationResultat([this](TDonneesAppli&) { TC->update(); });
+    FNotificationInstallee = true;
     // 6
     DC->SetTabControl(TC);
     TC->InitPG();
@@ -509,8 +566,11 @@ void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
         ChargerLangues();
     // 10
     DF->DebutAppli(QLatin1Char(' '));
-    if (!FDoc)
+    if (!FDoc) {
         AfficherTitre();
+        // Une fois la fenêtre montrée : la question vient devant elle.
+        QTimer::singleShot(0, this, [this] { Commande([this] { ProposerCopieSansNom(); }); });
+    }
 }
 
 void TFBaseM2::DFDebutAppli()
@@ -552,6 +612,8 @@ void TFBaseM2::MajCommandes()
     AcFichEnrSous->setEnabled(doc);
     AcFichFerm->setEnabled(doc);
     MiProprietes->setEnabled(doc);
+    MiImprimer->setEnabled(doc);
+    MiExporterPdf->setEnabled(doc);
     if (!doc) {
         MiDefaire->setEnabled(false);
         MiRefaire->setEnabled(false);
@@ -655,12 +717,14 @@ void TFBaseM2::PrendreCalculsDuDocument()
 void TFBaseM2::DFNouveau(const QString& PathModele, QString& PF, TCtrlFic* HF, TDoUndo*& DU, bool& ok)
 {
     ok = false;
+    const QString modele = FModeleImpose.isEmpty() ? PathModele : FModeleImpose;
+    FModeleImpose.clear();
     try {
         auto doc = std::make_unique<TFichPb>();
-        if (!PathModele.isEmpty()) {
+        if (!modele.isEmpty()) {
             bool okModele = false;
             bool modif = false;
-            doc->Lire(PathModele, okModele, modif);
+            doc->Lire(modele, okModele, modif);
             if (!okModele)
                 doc = std::make_unique<TFichPb>();
         }
@@ -693,14 +757,38 @@ void TFBaseM2::DFNouveau(const QString& PathModele, QString& PF, TCtrlFic* HF, T
     }
 }
 
-void TFBaseM2::DFLire(const QString& PF, TCtrlFic* HF, int, TDoUndo*& DU, bool& ok, bool& modif)
+void TFBaseM2::DFLire(const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, bool& ok, bool& modif)
 {
     ok = false;
     DU = nullptr;
+    FCopieReprise.clear();
+    // Une copie automatique plus récente que le document, laissée par un
+    // arrêt anormal, est proposée. Jamais en lecture seule : le document est
+    // alors ouvert ailleurs, et sa copie est peut-être celle de l'autre
+    // programme, en cours.
+    QString lu = PF;
+    if (mode == 0 && CopieAReprendre(PF)) {
+        switch (Interaction().QuestionOuiNonAnnuler(QuestionRepriseDocument(PF))) {
+        case TReponse::Oui:
+            lu = NomCopieAuto(PF);
+            break;
+        case TReponse::Non:
+            QFile::remove(NomCopieAuto(PF));
+            break;
+        case TReponse::Annuler:
+            break;
+        }
+    }
     try {
         FDoc = std::make_unique<TFichPb>();
         FDoc->HF = HF;
-        FDoc->Lire(PF, ok, modif);
+        FDoc->Lire(lu, ok, modif);
+        if (ok && lu != PF) {
+            // Le contenu de la copie sous le nom du document, à enregistrer.
+            FDoc->pathF = PF;
+            modif = true;
+            FCopieReprise = lu;
+        }
         if (ok) {
             PrendreCalculsDuDocument();
             MajListeCalculs();
@@ -779,6 +867,12 @@ void TFBaseM2::DFEcrire(const QString& PF, TCtrlFic*, int mode, TDoUndo*&, bool&
     FDoc->Ecrire(PF);
     DC->Clear();
     ok = true;
+    // La copie reprise n'a plus rien que le document n'ait : enregistré, il
+    // la remplace.
+    if (!FCopieReprise.isEmpty()) {
+        QFile::remove(FCopieReprise);
+        FCopieReprise.clear();
+    }
     if (mode == 2) {
         FDoc->pathF = PF;
         AfficherTitre();
@@ -945,6 +1039,19 @@ void TFBaseM2::WRRangeReg()
 
 bool TFBaseM2::eventFilter(QObject* objet, QEvent* e)
 {
+    // Un document déposé sur un contrôle de la fenêtre (le mémo prendrait
+    // son adresse comme du texte) est à la fenêtre.
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
+        auto* w = qobject_cast<QWidget*>(objet);
+        auto* depot = static_cast<QDropEvent*>(e);
+        if (w && w != this && w->window() == this && !DocumentDepose(depot->mimeData()).isEmpty()) {
+            if (e->type() == QEvent::Drop)
+                dropEvent(depot);
+            else
+                depot->acceptProposedAction();
+            return true;
+        }
+    }
     // La fenêtre voit les touches la première : Entrée relâchée hors d'un
     // mémo passe au contrôle suivant.
     if (e->type() == QEvent::KeyRelease) {
@@ -990,4 +1097,156 @@ void TFBaseM2::closeEvent(QCloseEvent* e)
         Interaction().Message(QString::fromUtf8(ex.what()));
     }
     e->accept();
+}
+
+void TFBaseM2::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!DocumentDepose(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(e);
+}
+
+void TFBaseM2::dropEvent(QDropEvent* e)
+{
+    const QString chemin = DocumentDepose(e->mimeData());
+    if (chemin.isEmpty()) {
+        QMainWindow::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    // Hors du dépôt : la question sur le document en cours est une boîte
+    // modale, qui n'a rien à faire au milieu du glisser-déposer.
+    QTimer::singleShot(0, this, [this, chemin] { OuvrirDepose(chemin); });
+}
+
+void TFBaseM2::OuvrirDepose(const QString& chemin)
+{
+    Commande([this, chemin] {
+        EnregistrerTousChangements();
+        DC->TerminerSaisie();
+        DF->Ouvrir(chemin);
+    });
+}
+
+void TFBaseM2::ProposerCopieSansNom()
+{
+    if (FDoc)
+        return;
+    const QString copie = CopieSansNom(DF->ExtensionFichiers);
+    if (!QFileInfo(copie).isFile())
+        return;
+    switch (Interaction().QuestionOuiNonAnnuler(QuestionRepriseSansNom(copie))) {
+    case TReponse::Oui:
+        FModeleImpose = copie;
+        if (DF->Nouveau() && FDoc) {
+            // Rien de la copie n'est encore dans un document : à enregistrer.
+            FDoc->DU->SetModified(true);
+            FCopieReprise = copie;
+            MajCommandes();
+        }
+        FModeleImpose.clear();
+        break;
+    case TReponse::Non:
+        QFile::remove(copie);
+        break;
+    case TReponse::Annuler:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- Rapport
+
+bool TFBaseM2::PreparerRapport(TDocumentRapport& rapport, bool& selection)
+{
+    if (!FDoc)
+        return false;
+    EnregistrerTousChangements();
+    DC->TerminerSaisie();
+    MajListeCalculs();
+    int ixdebsel0 = 0;
+    int nbsel = 0;
+    bool contigue = false;
+    TC->InfoSelection(ixdebsel0, nbsel, contigue);
+    rapport = TDocumentRapport{};
+    rapport.chemin = FDoc->pathF;
+    if (selection && !(nbsel > 0 && ixdebsel0 > 0))
+        selection = false;
+    if (!selection)
+        rapport.memo = FDoc->MemoFich;
+    for (int ix = 1; ix < TC->TabsCount(); ++ix) {
+        if (selection && !TC->GetSelection(ix))
+            continue;
+        if (const TCalcul* C = CalculDe(TC->GetObjet(ix)))
+            rapport.calculs.append(TCalculRapport{C->nomtab, C->DAP.get(), StatutCalcul(*C->DAP)});
+    }
+    return true;
+}
+
+bool TFBaseM2::EcrireRapportPdf(const QString& chemin, bool selection, QString& erreur)
+{
+    TDocumentRapport doc;
+    if (!PreparerRapport(doc, selection)) {
+        erreur = QStringLiteral("aucun document en cours");
+        return false;
+    }
+    TRapport rapport(std::move(doc));
+    return rapport.EcrirePdf(chemin, erreur);
+}
+
+void TFBaseM2::ExporterPdf()
+{
+    if (!FDoc)
+        return;
+    const QFileInfo info(FDoc->pathF);
+    const QString dossier = info.absolutePath();
+    int index = 1;
+    QString chemin = Interaction().NomFichierEnregistrer(
+        QStringLiteral("exporter le rapport en PDF"), dossier, info.completeBaseName() + QStringLiteral(".pdf"),
+        QStringLiteral("fichiers PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), index);
+    if (chemin.isEmpty())
+        return;
+    if (!chemin.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        chemin += QStringLiteral(".pdf");
+    if (QFileInfo::exists(chemin)
+        && !Interaction().QuestionOuiNon(chemin + QStringLiteral(" :\r ce fichier existe déjà ; voulez-vous le remplacer?")))
+        return;
+    QString erreur;
+    if (!EcrireRapportPdf(chemin, true, erreur))
+        Interaction().Message(erreur);
+}
+
+void TFBaseM2::Imprimer()
+{
+    TDocumentRapport doc;
+    bool selection = true;
+    if (!PreparerRapport(doc, selection))
+        return;
+    QPrinter imprimante(QPrinter::HighResolution);
+    // L'imprimante choisie dans la configuration, quand elle existe encore.
+    const QString choisie = WR->GetStr(QStringLiteral("Imprimante"));
+    if (!choisie.isEmpty() && QPrinterInfo::availablePrinterNames().contains(choisie))
+        imprimante.setPrinterName(choisie);
+    imprimante.setDocName(QStringLiteral("Kalvora - ") + QFileInfo(doc.chemin).fileName());
+    imprimante.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    TRapport rapport(std::move(doc));
+    // L'aperçu d'abord, ce qui sortira ; son bouton d'impression ouvre le
+    // dialogue d'impression de la plateforme sur cette imprimante.
+    QPrintPreviewDialog apercu(&imprimante, this);
+    apercu.setObjectName(QStringLiteral("DlgApercu"));
+    apercu.setAccessibleName(QStringLiteral("Aperçu avant impression"));
+    apercu.setWindowTitle(selection ? QStringLiteral("Imprimer les calculs sélectionnés")
+                                    : QStringLiteral("Imprimer le document"));
+    connect(&apercu, &QPrintPreviewDialog::paintRequested, this,
+            [&rapport](QPrinter* p) { rapport.Peindre(*p); });
+    apercu.exec();
+}
+
+bool TFBaseM2::ImprimerSansDialogue(QPrinter& imprimante, bool selection)
+{
+    TDocumentRapport doc;
+    if (!PreparerRapport(doc, selection))
+        return false;
+    TRapport rapport(std::move(doc));
+    return rapport.Peindre(imprimante);
 }

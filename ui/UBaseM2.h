@@ -13,6 +13,9 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QPrinter;
 class QGroupBox;
 class QMenu;
 class QStackedWidget;
@@ -26,6 +29,7 @@ class TFichPb;
 class TMenuNouveau;
 class TMenuRecents;
 class TWinReg;
+struct TDocumentRapport;
 class TdcMemo;
 class TdcTabControl;
 
@@ -66,6 +70,8 @@ public:
     QAction* AcFichEnrSous = nullptr;
     QAction* AcFichFerm = nullptr;
     QAction* MiRecents = nullptr;
+    QAction* MiImprimer = nullptr;
+    QAction* MiExporterPdf = nullptr;
     QAction* MiQuitter = nullptr;
     QAction* MiProprietes = nullptr;
     QAction* MiDefaire = nullptr;
@@ -123,6 +129,34 @@ public:
     // Commande du menu des onglets (par son nom d'élément).
     void CommandeOnglets(QAction* element);
 
+    // ---- Rapport imprimé ou PDF
+    // Les onglets de calcul sélectionnés, ou tout le document (mémo compris)
+    // quand c'est l'onglet du mémo qui l'est ; les saisies en cours sont
+    // d'abord lues. Faux sans document.
+    bool PreparerRapport(TDocumentRapport& rapport, bool& selection);
+    // « Imprimer... » : l'aperçu, dont le bouton d'impression ouvre le
+    // dialogue d'impression ; l'imprimante du réglage « Imprimante » par
+    // défaut.
+    void Imprimer();
+    // Le rapport peint sur une imprimante déjà réglée, sans dialogue.
+    bool ImprimerSansDialogue(QPrinter& imprimante, bool selection);
+    // « Exporter en PDF... » : nom demandé, puis le rapport écrit.
+    void ExporterPdf();
+    // Le rapport du document dans un PDF, sans dialogue (aussi pour les
+    // essais) ; faux avec le message de l'échec.
+    bool EcrireRapportPdf(const QString& chemin, bool selection, QString& erreur);
+
+    // ---- Ouverture par dépôt et reprise après un arrêt anormal
+    // Ouvre un document déposé sur la fenêtre, par le gestionnaire (avec sa
+    // question sur le document en cours).
+    void OuvrirDepose(const QString& chemin);
+    // Au démarrage sans document : propose la copie automatique d'un
+    // document jamais enregistré laissée par un arrêt anormal.
+    void ProposerCopieSansNom();
+    // Copie automatique reprise à la place du document (vide sinon) : elle
+    // est supprimée quand le document est enregistré.
+    QString CopieReprise() const { return FCopieReprise; }
+
     // ---- Réglages
     void WRChargeReg();
     void WRRangeReg();
@@ -149,12 +183,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* objet, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     std::unique_ptr<TFichPb> FDoc;
     bool FFermetureAcceptee = false;
+    QString FCopieReprise;
+    bool FNotificationInstallee = false;
+    // Modèle imposé au prochain DFNouveau (copie d'un document sans nom).
+    QString FModeleImpose;
 
     void Construire();
     void ConstruireMenus();

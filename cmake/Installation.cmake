@@ -1,0 +1,93 @@
+# Installation (cmake --install, tout préfixe) et paquet Debian (CPack).
+#
+# Disposition installée :
+#   lib/kalvora/            les deux programmes, et à côté d'eux ce qu'ils
+#                           lisent près de leur exécutable (textesndc.txt,
+#                           aide/) sous forme de liens vers share/kalvora
+#   bin/kalvora, bin/kalvora-calc   liens vers lib/kalvora
+#   share/kalvora/          textes des sorties, manuel, exemples
+#   share/applications/, share/icons/hicolor/, share/mime/packages/
+# Le programme trouve ainsi ses fichiers « à côté de son exécutable » (le
+# chemin réel, liens résolus) comme dans l'arbre de construction, sans
+# chemin écrit en dur ni variable d'environnement.
+include(GNUInstallDirs)
+
+# lib/kalvora tel quel, et non CMAKE_INSTALL_LIBDIR : celui-ci peut porter le
+# triplet de l'architecture (lib/x86_64-linux-gnu), et les programmes n'ont
+# rien d'une bibliothèque.
+set(KALVORA_DOSSIER_PROGRAMMES lib/kalvora)
+set(KALVORA_DOSSIER_DONNEES ${CMAKE_INSTALL_DATADIR}/kalvora)
+# Chemins relatifs des liens, calculés depuis une racine quelconque.
+file(RELATIVE_PATH kalvora_vers_programmes /r/${CMAKE_INSTALL_BINDIR} /r/${KALVORA_DOSSIER_PROGRAMMES})
+file(RELATIVE_PATH kalvora_vers_donnees /r/${KALVORA_DOSSIER_PROGRAMMES} /r/${KALVORA_DOSSIER_DONNEES})
+
+# L'impression passe par QtPrintSupport, que les fenêtres lient ici pour
+# que le module du rapport imprimé reste dans ce fichier.
+if(TARGET kalvora_fenetres AND TARGET Qt6::PrintSupport)
+  target_link_libraries(kalvora_fenetres PUBLIC Qt6::PrintSupport)
+endif()
+
+set(kalvora_programmes)
+foreach(cible kalvora kalvora-calc)
+  if(TARGET ${cible})
+    install(TARGETS ${cible} RUNTIME DESTINATION ${KALVORA_DOSSIER_PROGRAMMES})
+    list(APPEND kalvora_programmes ${cible})
+  endif()
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/ressources/textesndc.txt DESTINATION ${KALVORA_DOSSIER_DONNEES})
+if(EXISTS ${PROJECT_SOURCE_DIR}/aide)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/aide/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/aide
+          FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png" PATTERN "*.svg")
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/examples
+        FILES_MATCHING PATTERN "*.KVR" PATTERN "*.coo")
+
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/kalvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/kalvora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME kalvora.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/icones/kalvora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(taille 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/bureau/icones/${taille}x${taille}/kalvora.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${taille}x${taille}/apps)
+endforeach()
+
+# Liens relatifs : le paquet Debian et une installation déplacée restent
+# justes. DESTDIR est celui de l'installation en cours (CPack en pose un).
+install(CODE "
+  set(racine \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  file(MAKE_DIRECTORY \"\${racine}/${CMAKE_INSTALL_BINDIR}\")
+  foreach(programme ${kalvora_programmes})
+    file(CREATE_LINK \"${kalvora_vers_programmes}/\${programme}\"
+         \"\${racine}/${CMAKE_INSTALL_BINDIR}/\${programme}\" SYMBOLIC)
+  endforeach()
+  file(CREATE_LINK \"${kalvora_vers_donnees}/textesndc.txt\"
+       \"\${racine}/${KALVORA_DOSSIER_PROGRAMMES}/textesndc.txt\" SYMBOLIC)
+  file(CREATE_LINK \"${kalvora_vers_donnees}/aide\"
+       \"\${racine}/${KALVORA_DOSSIER_PROGRAMMES}/aide\" SYMBOLIC)
+")
+
+# ---- Paquet Debian : cpack -G DEB dans le dossier de construction.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kalvora)
+set(CPACK_PACKAGE_VENDOR "Vorn")
+set(CPACK_PACKAGE_CONTACT "Vorn <kalvora@vorn.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Contraintes dans une section polygonale sans résistance à la traction")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kalvora calcule les contraintes dans une section plane de forme quelconque qui ne reprend
+pas la traction (maçonnerie, semelle sur le sol) soumise à un effort normal et à deux
+moments : axe neutre, contraintes aux sommets de la zone comprimée, note de calcul,
+dessin et rapport PDF. Le paquet contient le programme de bureau kalvora et le
+programme en lot kalvora-calc.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Ce que dpkg-shlibdeps ne voit pas : le greffon d'affichage de Qt, chargé
+# à l'exécution, la police du dessin et de la note, et la base des types.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
