@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <QPointer>
@@ -400,6 +401,10 @@ void TFKalvora::Construire()
     Nommer(CkBxDessNoyau, QStringLiteral("CkBxDessNoyau"), QStringLiteral("dessiner le noyau central"),
            QStringLiteral("Ctrl + glisser la croix de la charge la déplace"));
     CkBxDessNoyau->setToolTip(QStringLiteral("Ctrl + glisser la croix de la charge la déplace"));
+    // La case ne doit pas élargir le minimum du dessin (la largeur des
+    // données en dépend) : faute de place, son texte est coupé, la case
+    // reste.
+    CkBxDessNoyau->setMinimumWidth(CkBxDessNoyau->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4);
     lBarre->addWidget(CkBxDessNoyau);
     lBarre->addStretch(1);
     BtRaffAffi = new QPushButton(QStringLiteral("Rafraichir"), barre);

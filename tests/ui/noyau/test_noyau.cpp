@@ -177,6 +177,20 @@ TEST_F(NoyauFenetre, CaseDuNoyauDessinEtLigneDEtat)
     EXPECT_EQ(Statut(), statutSeul);
 }
 
+// La case ne réserve que sa place de case : la largeur minimale du dessin,
+// dont dépend celle laissée aux données, ne prend pas la longueur de son
+// texte.
+TEST_F(NoyauFenetre, CaseSansElargirLeMinimumDuDessin)
+{
+    Demarrer();
+    const int avec = calcul->PnImg->minimumSizeHint().width();
+    calcul->CkBxDessNoyau->hide();
+    const int sans = calcul->PnImg->minimumSizeHint().width();
+    calcul->CkBxDessNoyau->show();
+    EXPECT_LE(avec - sans, 40) << avec << " contre " << sans;
+    EXPECT_GT(calcul->CkBxDessNoyau->sizeHint().width(), 100) << "texte entier quand il y a la place";
+}
+
 TEST_F(NoyauFenetre, CaseGardeeDansLesReglages)
 {
     Demarrer();
