@@ -87,6 +87,85 @@ TDroite2D ResoudreZone(const TCarMeca& cm, double t1, double t2, double t3)
     return r;
 }
 
+// Vrai quand le champ comprime toute la section : positif au point de
+// passage P et nulle part négatif aux sommets (un champ linéaire a son
+// minimum sur un polygone en l'un de ses sommets). Son axe neutre, s'il en a
+// un, ne coupe pas la section.
+bool ComprimeToute(const TContours& c, const TDroite2D& champ, const Txy& P)
+{
+    if (!(champ.a * P.X + champ.b * P.Y + champ.c > 0.0))
+        return false;
+    for (const TContour& ctr : c.ctrs)
+        for (const TPointContour& p : ctr.pts)
+            if (!(champ.a * p.copt.X + champ.b * p.copt.Y + champ.c >= 0.0))
+                return false;
+    return true;
+}
+
+// Même règle que la découpe : deux points sont confondus quand ils diffèrent
+// de moins que la tolérance sur chaque coordonnée (seuls des points
+// identiques avec une tolérance nulle).
+bool Confondus(const TV2R& p, const TV2R& q, double tolerance)
+{
+    const double dx = std::fabs(p.X - q.X), dy = std::fabs(p.Y - q.Y);
+    return (dx < tolerance || dx == 0) && (dy < tolerance || dy == 0);
+}
+
+// Zone comprimée d'un champ qui comprime toute la section : la section
+// entière, chaque contour refermé par son premier point, comme la découpe la
+// rendrait pour un axe qui la laisse entière du côté comprimé. Un champ
+// uniforme (a = b = 0) n'a pas d'axe neutre, et un champ presque uniforme a
+// le sien si loin que son repère local noierait les coordonnées dans les
+// arrondis : rien n'est donc passé par ce repère, et AxN ne garde que le
+// champ, seul lu ensuite (contraintes, note).
+bool DecouperSectionEntiere(TContours& c, const TDroite2D& champ, double tolerance)
+{
+    c.cm = TCarMeca{};
+    TDrt2D ax;
+    ax.drt = champ;
+    ax.a2b2 = V(V(champ.a * champ.a) + V(champ.b * champ.b));
+    ax.DrtHoriz = std::fabs(champ.b) >= std::fabs(champ.a);
+    ax.mcb = TV2x2R{1.0, 0.0, 0.0, 1.0};
+    c.AxN = ax;
+    std::size_t i = 0;
+    try {
+        for (; i < c.ctrs.size(); ++i) {
+            TContour& ctr = c.ctrs[i];
+            aryTV2R& liste = ctr.ptspos;
+            liste.clear();
+            const std::size_t n = ctr.pts.size();
+            if (n == 0)
+                continue;
+            liste.reserve(n + 1);
+            liste.push_back(ctr.pts[0].copt);
+            for (std::size_t k = 1; k <= n; ++k) {
+                const TV2R& R = ctr.pts[k < n ? k : 0].copt;
+                if (!Confondus(R, liste.back(), tolerance))
+                    liste.push_back(R);
+            }
+            if (!Confondus(liste.back(), liste.front(), tolerance))
+                liste.push_back(liste.front());
+            for (std::size_t j = 1; j < liste.size(); ++j)
+                AjouterSegmentCarMeca(c.cm, liste[j - 1], liste[j], ctr.ContourVide);
+        }
+    } catch (const EErrArithmetique&) {
+        for (; i < c.ctrs.size(); ++i)
+            c.ctrs[i].ptspos.clear();
+        return false;
+    }
+    return c.cm.sx > 0;
+}
+
+// Découpe de la recherche. Avec sectionEntiere, un champ qui comprime toute
+// la section en donne la section entière sans passer par son axe.
+bool Decouper(TContours& c, const TDroite2D& axe, const Txy& P, double tolerance,
+              bool sectionEntiere)
+{
+    if (sectionEntiere && ComprimeToute(c, axe, P))
+        return DecouperSectionEntiere(c, axe, tolerance);
+    return c.CarMecaContoursComprimes(axe, P, tolerance);
+}
+
 // Champ σ = a·(X − Px) + b·(Y − Py) + c rapporté au point de passage P de
 // la charge, ses caractéristiques et ses écarts à l'équilibre. Près du bord,
 // la zone comprimée est minuscule et les coefficients énormes : rapportées à
@@ -124,8 +203,9 @@ class TCompletionNewton {
 public:
     static constexpr int PasMax = 50;
 
-    TCompletionNewton(TContours& c, double N, double Mx, double My, const Txy& P)
-        : FC(c), FN(N), FMx(Mx), FMy(My), FP(P)
+    TCompletionNewton(TContours& c, double N, double Mx, double My, const Txy& P,
+                      bool sectionEntiere)
+        : FC(c), FN(N), FMx(Mx), FMy(My), FP(P), FSectionEntiere(sectionEntiere)
     {
         FTaille = std::max(c.XYmax.X - c.XYmin.X, c.XYmax.Y - c.XYmin.Y);
         if (!(FTaille > 0.0) || !std::isfinite(FTaille))
@@ -270,7 +350,7 @@ private:
                 const double k = DiviserReel(V(V(FTaille * std::sqrt(n2)) - y.c), n2);
                 ref = Txy(V(FP.X + V(k * y.a)), V(FP.Y + V(k * y.b)));
             }
-            if (!FC.CarMecaContoursComprimes(x, ref, 0.0))
+            if (!Decouper(FC, x, ref, 0.0, FSectionEntiere))
                 return e;
             TCarMeca cm;
             for (const TContour& ctr : FC.ctrs)
@@ -307,6 +387,7 @@ private:
     TContours& FC;
     double FN, FMx, FMy;
     Txy FP;
+    bool FSectionEntiere = false;
     double FTaille = 1.0;
     double FTolerance = 0.0;
     bool FDepartOk = false;
@@ -346,6 +427,129 @@ QString Iterations(const TData& d)
     if (d.methode == TMethodeRecherche::Newton)
         t += QStringLiteral(" + %1 pas de Newton").arg(d.pas_newton);
     return t;
+}
+
+// Vrai quand la charge, de compression, passe dans le noyau central : le
+// champ élastique de la section entière (vides retranchés) n'est négatif en
+// aucun sommet, aux arrondis près. Les caractéristiques sont prises autour du
+// point de passage P, où les moments de la charge sont nuls.
+bool ChargeDansLeNoyau(const TContours& c, double N, const Txy& P)
+{
+    if (!(N > 0.0))
+        return false;
+    try {
+        TCarMeca section;
+        for (const TContour& ctr : c.ctrs) {
+            const std::size_t n = ctr.pts.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const TV2R& p = ctr.pts[k].copt;
+                const TV2R& q = ctr.pts[(k + 1) % n].copt;
+                AjouterSegmentCarMeca(section, TV2R(V(p.X - P.X), V(p.Y - P.Y)),
+                                      TV2R(V(q.X - P.X), V(q.Y - P.Y)), ctr.ContourVide);
+            }
+        }
+        if (!(section.sx > 0 && section.sy > 0))
+            return false;
+        const TDroite2D y = ResoudreZone(section, N, 0.0, 0.0);
+        if (!(y.c > 0.0))
+            return false;
+        const double tolerance = 1e-9 * y.c;
+        for (const TContour& ctr : c.ctrs)
+            for (const TPointContour& p : ctr.pts)
+                if (!(V(V(V(y.a * V(p.copt.X - P.X)) + V(y.b * V(p.copt.Y - P.Y))) + y.c)
+                      >= -tolerance))
+                    return false;
+        return true;
+    } catch (const EErrArithmetique&) {
+        // Section sans inertie ou démesurée : pas de noyau.
+        return false;
+    }
+}
+
+// La recherche sur les contours chargés : itération moyennée, complétée au
+// besoin par la méthode de Newton. Rend le champ trouvé, les contours
+// découpés sur son axe et leurs contraintes calculées ; un échec lève
+// l'erreur dont le message va à la ligne d'état.
+TDroite2D Rechercher(TData& d, const Txy& P, bool sectionEntiere)
+{
+    TContours& c = d.contours;
+    const double N = d.TN, Mx = d.TMx, My = d.TMy;
+    d.methode = TMethodeRecherche::Moyenne;
+    d.pas_newton = 0;
+    TDroite2D axe{0.0, -1.0, 1.0};
+    TDroite2D prec{0.0, 0.0, 0.0};
+    d.nbiter = d.maxiter;
+    double E0 = 0.0;
+    bool converge = false;
+    TCompletionNewton newton(c, N, Mx, My, P, sectionEntiere);
+    // Compteur sur 64 bits : un maxiter de 2147483647 lu dans un
+    // fichier ne doit pas faire déborder l'incrément final.
+    qint64 i = 1;
+    // Échec de l'itération moyennée, à compléter par Newton.
+    QString echec = TextesCalcul::PasDeConvergence;
+    for (; i <= d.maxiter; ++i) {
+        // Une zone vide ou retournée en cours de route vient d'un
+        // axe que la moyenne a jeté hors de la section : le
+        // complément peut encore trouver la solution.
+        if (!Decouper(c, axe, P, ToleranceConfondus, sectionEntiere)) {
+            echec = TextesCalcul::PasDeZoneComprimee;
+            break;
+        }
+        if (c.cm.sx <= 0 || c.cm.sy <= 0) {
+            echec = TextesCalcul::MauvaiseSequence;
+            break;
+        }
+        // Départ du complément éventuel : l'itéré le plus proche
+        // de l'équilibre, qu'on ne fait que lire.
+        newton.ProposerIteration(axe, c.cm);
+        axe = PasEquilibre(c.cm, N, Mx, My, prec);
+        const double E = V(V(std::fabs(axe.a) + std::fabs(axe.b)) + std::fabs(axe.c));
+        // La variation mesurée est celle des coefficients eux-mêmes,
+        // |Δa| + |Δb| + |Δc|, et non celle de E : quand a croît pendant
+        // que c décroît, E ne bouge plus alors que l'axe se déplace
+        // encore, et une solution fausse de quelques pour mille
+        // passerait pour convergée. Elle n'est jamais inférieure à
+        // |E − E0| : l'arrêt ne vient jamais plus tôt.
+        const double deplacement =
+            V(V(std::fabs(axe.a - prec.a) + std::fabs(axe.b - prec.b))
+              + std::fabs(axe.c - prec.c));
+        // Sans mesure précédente la variation relative vaut 1.
+        const double variation =
+            E0 == 0.0 ? 1.0 : DiviserReel(deplacement, V(E0 + E));
+        if (d.precision / 10000 >= variation) {
+            converge = true;
+            break;
+        }
+        prec = axe;
+        E0 = E;
+    }
+    if (converge) {
+        d.nbiter = static_cast<int>(i);
+    } else {
+        const TDecoupeSauvee derniere(c);
+        const bool trouve = newton.Resoudre();
+        if (newton.Tente())
+            d.methode = TMethodeRecherche::Newton;
+        d.pas_newton = newton.Pas();
+        // La découpe finale est celle de la recherche, du côté
+        // du point de passage, sans fusion des points proches :
+        // dessin, note et contraintes sont ceux de l'axe trouvé,
+        // et ses caractéristiques celles de sa zone exacte.
+        if (!trouve || !Decouper(c, newton.Solution(), P, 0.0, sectionEntiere)) {
+            // L'échec montre l'état et le message de l'itération
+            // moyennée, comme sans le complément.
+            derniere.Restaurer(c);
+            throw EErreur(echec);
+        }
+        axe = newton.Solution();
+        d.nbiter = static_cast<int>(std::clamp<qint64>(i, 0, d.maxiter));
+    }
+
+    // Les contraintes sont celles de l'axe de la dernière découpe
+    // (AxN), tout proche à la convergence de celui qui vient
+    // d'être calculé.
+    c.CalculerContraintes();
+    return axe;
 }
 
 } // namespace
@@ -410,91 +614,49 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
         }
 
         if (d.exc_ok && c.ctrs.front().pts.size() >= 3 && N != 0.0) {
+            const Txy P(d.exc_x, d.exc_y);
+            TDroite2D axe;
+            bool trouve = false;
+            QString echec;
             try {
-                TDroite2D axe{0.0, -1.0, 1.0};
-                TDroite2D prec{0.0, 0.0, 0.0};
-                const Txy P(d.exc_x, d.exc_y);
-                d.nbiter = d.maxiter;
-                double E0 = 0.0;
-                bool converge = false;
-                TCompletionNewton newton(c, N, Mx, My, P);
-                // Compteur sur 64 bits : un maxiter de 2147483647 lu dans un
-                // fichier ne doit pas faire déborder l'incrément final.
-                qint64 i = 1;
-                // Échec de l'itération moyennée, à compléter par Newton.
-                QString echec = TextesCalcul::PasDeConvergence;
-                for (; i <= d.maxiter; ++i) {
-                    // Une zone vide ou retournée en cours de route vient d'un
-                    // axe que la moyenne a jeté hors de la section : le
-                    // complément peut encore trouver la solution.
-                    if (!c.CarMecaContoursComprimes(axe, P)) {
-                        echec = TextesCalcul::PasDeZoneComprimee;
-                        break;
-                    }
-                    if (c.cm.sx <= 0 || c.cm.sy <= 0) {
-                        echec = TextesCalcul::MauvaiseSequence;
-                        break;
-                    }
-                    // Départ du complément éventuel : l'itéré le plus proche
-                    // de l'équilibre, qu'on ne fait que lire.
-                    newton.ProposerIteration(axe, c.cm);
-                    axe = PasEquilibre(c.cm, N, Mx, My, prec);
-                    const double E = V(V(std::fabs(axe.a) + std::fabs(axe.b)) + std::fabs(axe.c));
-                    // La variation mesurée est celle des coefficients eux-mêmes,
-                    // |Δa| + |Δb| + |Δc|, et non celle de E : quand a croît pendant
-                    // que c décroît, E ne bouge plus alors que l'axe se déplace
-                    // encore, et une solution fausse de quelques pour mille
-                    // passerait pour convergée. Elle n'est jamais inférieure à
-                    // |E − E0| : l'arrêt ne vient jamais plus tôt.
-                    const double deplacement =
-                        V(V(std::fabs(axe.a - prec.a) + std::fabs(axe.b - prec.b))
-                          + std::fabs(axe.c - prec.c));
-                    // Sans mesure précédente la variation relative vaut 1.
-                    const double variation =
-                        E0 == 0.0 ? 1.0 : DiviserReel(deplacement, V(E0 + E));
-                    if (d.precision / 10000 >= variation) {
-                        converge = true;
-                        break;
-                    }
-                    prec = axe;
-                    E0 = E;
+                axe = Rechercher(d, P, false);
+                trouve = true;
+            } catch (const EErreur& e) {
+                echec = e.Message();
+            }
+            // Charge dans le noyau central : toute la section est comprimée,
+            // mais un champ uniforme (charge au centre de gravité) n'a pas
+            // d'axe neutre à découper, et un champ presque uniforme en a un
+            // si lointain que la découpe s'y perd. La recherche est reprise en
+            // prenant la section entière pour zone comprimée de tout champ qui
+            // la comprime toute. Elle ne sert qu'après un échec : une solution
+            // trouvée sans elle reste telle quelle, à l'octet près.
+            if (!trouve && ChargeDansLeNoyau(c, N, P)) {
+                const TContours avant = c;
+                const int nbiter = d.nbiter, pas = d.pas_newton;
+                const TMethodeRecherche methode = d.methode;
+                try {
+                    axe = Rechercher(d, P, true);
+                    trouve = true;
+                } catch (const EErreur&) {
+                    // L'échec montré reste celui de la recherche ordinaire.
+                    c = avant;
+                    d.nbiter = nbiter;
+                    d.pas_newton = pas;
+                    d.methode = methode;
                 }
-                if (converge) {
-                    d.nbiter = static_cast<int>(i);
-                } else {
-                    const TDecoupeSauvee derniere(c);
-                    const bool trouve = newton.Resoudre();
-                    if (newton.Tente())
-                        d.methode = TMethodeRecherche::Newton;
-                    d.pas_newton = newton.Pas();
-                    // La découpe finale est celle de la recherche, du côté
-                    // du point de passage, sans fusion des points proches :
-                    // dessin, note et contraintes sont ceux de l'axe trouvé,
-                    // et ses caractéristiques celles de sa zone exacte.
-                    if (!trouve || !c.CarMecaContoursComprimes(newton.Solution(), P, 0.0)) {
-                        // L'échec montre l'état et le message de l'itération
-                        // moyennée, comme sans le complément.
-                        derniere.Restaurer(c);
-                        throw EErreur(echec);
-                    }
-                    axe = newton.Solution();
-                    d.nbiter = static_cast<int>(std::clamp<qint64>(i, 0, d.maxiter));
-                }
-
-                // Les contraintes sont celles de l'axe de la dernière découpe
-                // (AxN), tout proche à la convergence de celui qui vient
-                // d'être calculé.
-                c.CalculerContraintes();
+            }
+            if (trouve) {
                 d.axe = axe;
                 F.AfficherResultats(QStringLiteral("Résultat en ") + Iterations(d) + CRLF
                                     + QStringLiteral("Equation de l'axe neutre :") + CRLF
                                     + LigneEquation(axe) + CRLF + c.ListeContraintes());
                 F.AfficherStatut(QStringLiteral("Solution trouvée en ") + Iterations(d));
                 resultat = true;
-            } catch (const EErreur& e) {
+            } else {
                 d.axe = TDroite2D{};
                 F.AfficherResultats(QString());
-                F.AfficherStatut(e.Message());
+                F.AfficherStatut(echec);
                 resultat = false;
             }
         }

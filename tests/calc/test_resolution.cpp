@@ -121,10 +121,6 @@ TEST_P(EchecsDeLaRecherche, LigneDEtatEtDrapeaux)
 INSTANTIATE_TEST_SUITE_P(
     Cas, EchecsDeLaRecherche,
     ::testing::Values(
-        // Premier pas : a = b = 0 exactement ; l'axe suivant n'a pas de
-        // direction et sa construction échoue sur la division.
-        CasEchec{"torseur_centre", Carre, 100, 0, 0, 100, QStringLiteral("division par zéro"),
-                 true},
         CasEchec{"sens_trigonometrique", CarreTrigo, 100, 0, 5, 100,
                  QStringLiteral("pas trouvé de zone comprimée"), true},
         CasEchec{"charge_hors_section", Carre, 100, 0, 80, 100, QStringLiteral("PAS DE SOLUTION"),

@@ -111,8 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasSansSolution{"hors_enveloppe", EquerreLF,
                         {"--N", "100", "--My", "130", "--Mx", "-180", "--maxiter", "1"},
                         QStringLiteral("pas de convergence, contrôlez le résultat")},
-        CasSansSolution{"torseur_centre", CarreLF, {"--N", "100"},
-                        QStringLiteral("division par zéro")},
         CasSansSolution{"effort_nul", CarreLF, {"--N", "0", "--My", "5"},
                         QStringLiteral("PAS DE SOLUTION")}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -140,9 +140,10 @@ TEST_F(ImagesCli, TailleEtSansContraintes)
 TEST_F(ImagesCli, EntreeStandard)
 {
     const QString png = Chemin(QStringLiteral("stdin"));
-    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--png", png}, Carre);
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "100", "--My", "80", "--png", png}, Carre);
     EXPECT_EQ(Fichiers(png), QStringList{QStringLiteral("contours.png")});
-    // Charge au centre : pas de solution, mais l'image montre la section.
+    // Charge hors de la section : pas de solution, mais l'image montre la
+    // section.
     EXPECT_EQ(r.code, 1);
 }
 
