@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -570,6 +571,69 @@ TEST_F(RapportFenetre, CopieSansNomRefuseeEstSupprimee)
     EXPECT_EQ(script->Journal.size(), 1);
     EXPECT_EQ(base->Document(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(copie));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Écrans à haute résolution
+
+namespace {
+
+// À l'échelle 2 (lancé par EcranEchelleDeux avec QT_SCALE_FACTOR=2) : le
+// dessin copié dans le presse-papiers garde les pixels de l'écran, deux par
+// pixel logique, et les images de la barre d'outils ont leur version fine.
+TEST(EchelleDeuxEnfant, DessinCopieAuxPixelsDeLEcran)
+{
+    if (qEnvironmentVariable("KALVORA_ENFANT_ECHELLE") != QLatin1String("2"))
+        GTEST_SKIP() << "lancé seulement par EcranEchelleDeux";
+    ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+    QTemporaryDir dossier;
+    const QString doc = dossier.filePath(QStringLiteral("s.KVR"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORA_RACINE "/examples/semelle_biaxiale.KVR"), doc));
+    QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner);
+    TInteractionScriptee script;
+    TFBaseM2 base;
+    TWinReg::DefinirFenetrePrincipale(&base);
+    base.DF->ArgumentsLC = {doc};
+    auto* calcul = new TFKalvora;
+    base.DebutAppli(calcul);
+    base.resize(1000, 700);
+    base.show();
+    QApplication::setActiveWindow(&base);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&base));
+    Repos();
+    const QRect r = base.TC->RectTab(1);
+    QTest::mouseClick(base.TC, Qt::LeftButton, Qt::NoModifier, r.center());
+    Repos();
+    ASSERT_NE(calcul->DAactif(), nullptr);
+    ASSERT_TRUE(calcul->BtTracePPClick());
+    const QImage image = QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/jpeg")));
+    const QSize logique = calcul->pb->size();
+    EXPECT_EQ(image.size(), logique * 2) << "logique " << logique.width() << "x" << logique.height();
+    // La barre d'onglets se peint à la résolution de l'écran.
+    const QPixmap onglets = base.TC->grab();
+    EXPECT_EQ(onglets.devicePixelRatio(), 2.0);
+    EXPECT_EQ(onglets.size(), base.TC->size() * 2);
+    base.DC->Clear();
+    base.close();
+}
+
+TEST(EcranEchelleDeux, ProgrammeALEchelleDeux)
+{
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KALVORA_ENFANT_ECHELLE"), QStringLiteral("2"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::MergedChannels);
+    // Le dossier courant d'un test précédent a pu disparaître.
+    enfant.setWorkingDirectory(QDir::tempPath());
+    enfant.start(QApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=EchelleDeuxEnfant.*")});
+    ASSERT_TRUE(enfant.waitForFinished(120000));
+    const QString sortie = QString::fromUtf8(enfant.readAll());
+    EXPECT_EQ(enfant.exitCode(), 0) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 1 test"))) << sortie.toStdString();
 }
 
 } // namespace
