@@ -27,46 +27,54 @@ if(TARGET kalvora_fenetres AND TARGET Qt6::PrintSupport)
   target_link_libraries(kalvora_fenetres PUBLIC Qt6::PrintSupport)
 endif()
 
-set(kalvora_programmes)
+# Composants : « lot » (kalvora-calc et les données qu'il partage avec le
+# programme de bureau : textes, manuel, exemples) s'installe seul, sans que
+# le programme de bureau soit construit ; « bureau » ajoute kalvora et son
+# intégration. Une installation sans --component prend les deux.
+# Liens relatifs : le paquet Debian et une installation déplacée restent
+# justes. DESTDIR est celui de l'installation en cours (CPack en pose un).
+function(kalvora_lien cible lien composant)
+  install(CODE "
+    set(racine \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    get_filename_component(dossier \"\${racine}/${lien}\" DIRECTORY)
+    file(MAKE_DIRECTORY \"\${dossier}\")
+    file(CREATE_LINK \"${cible}\" \"\${racine}/${lien}\" SYMBOLIC)
+  " COMPONENT ${composant})
+endfunction()
+
 foreach(cible kalvora kalvora-calc)
   if(TARGET ${cible})
-    install(TARGETS ${cible} RUNTIME DESTINATION ${KALVORA_DOSSIER_PROGRAMMES})
-    list(APPEND kalvora_programmes ${cible})
+    if(cible STREQUAL "kalvora")
+      set(composant bureau)
+    else()
+      set(composant lot)
+    endif()
+    install(TARGETS ${cible} RUNTIME DESTINATION ${KALVORA_DOSSIER_PROGRAMMES} COMPONENT ${composant})
+    kalvora_lien(${kalvora_vers_programmes}/${cible} ${CMAKE_INSTALL_BINDIR}/${cible} ${composant})
   endif()
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/ressources/textesndc.txt DESTINATION ${KALVORA_DOSSIER_DONNEES})
+install(FILES ${PROJECT_SOURCE_DIR}/ressources/textesndc.txt DESTINATION ${KALVORA_DOSSIER_DONNEES}
+        COMPONENT lot)
+kalvora_lien(${kalvora_vers_donnees}/textesndc.txt ${KALVORA_DOSSIER_PROGRAMMES}/textesndc.txt lot)
 if(EXISTS ${PROJECT_SOURCE_DIR}/aide)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/aide/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/aide
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/aide/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/aide COMPONENT lot
           FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png" PATTERN "*.svg")
+  kalvora_lien(${kalvora_vers_donnees}/aide ${KALVORA_DOSSIER_PROGRAMMES}/aide lot)
 endif()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/examples
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${KALVORA_DOSSIER_DONNEES}/examples COMPONENT lot
         FILES_MATCHING PATTERN "*.KVR" PATTERN "*.coo")
 
-install(FILES ${PROJECT_SOURCE_DIR}/bureau/kalvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/kalvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT bureau)
 install(FILES ${PROJECT_SOURCE_DIR}/bureau/kalvora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-        RENAME kalvora.xml)
+        RENAME kalvora.xml COMPONENT bureau)
 install(FILES ${PROJECT_SOURCE_DIR}/bureau/icones/kalvora.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT bureau)
 foreach(taille 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/bureau/icones/${taille}x${taille}/kalvora.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${taille}x${taille}/apps)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${taille}x${taille}/apps COMPONENT bureau)
 endforeach()
-
-# Liens relatifs : le paquet Debian et une installation déplacée restent
-# justes. DESTDIR est celui de l'installation en cours (CPack en pose un).
-install(CODE "
-  set(racine \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  file(MAKE_DIRECTORY \"\${racine}/${CMAKE_INSTALL_BINDIR}\")
-  foreach(programme ${kalvora_programmes})
-    file(CREATE_LINK \"${kalvora_vers_programmes}/\${programme}\"
-         \"\${racine}/${CMAKE_INSTALL_BINDIR}/\${programme}\" SYMBOLIC)
-  endforeach()
-  file(CREATE_LINK \"${kalvora_vers_donnees}/textesndc.txt\"
-       \"\${racine}/${KALVORA_DOSSIER_PROGRAMMES}/textesndc.txt\" SYMBOLIC)
-  file(CREATE_LINK \"${kalvora_vers_donnees}/aide\"
-       \"\${racine}/${KALVORA_DOSSIER_PROGRAMMES}/aide\" SYMBOLIC)
-")
 
 # ---- Paquet Debian : cpack -G DEB dans le dossier de construction.
 set(CPACK_GENERATOR DEB)
