@@ -473,6 +473,12 @@ protected:
         ASSERT_TRUE(enfant.waitForFinished());
         EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
         ASSERT_TRUE(QFileInfo::exists(NomCopieAuto(doc)));
+        // Sur un système de fichiers à la seconde près, la copie faite dans
+        // la même seconde que le document n'en serait pas plus récente.
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QFileInfo(NomCopieAuto(doc)).lastModified().addSecs(-60),
+                                  QFileDevice::FileModificationTime));
     }
 };
 
