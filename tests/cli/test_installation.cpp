@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -59,4 +61,60 @@ TEST(Installation, PrefixeVidePuisRapportDUnExemple)
                 << c.toStdString();
         }
     }
+}
+
+namespace {
+
+QString Executer(const QString& programme, const QStringList& args, const QStringList& environnement,
+                 int* code = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : environnement)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programme, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAll()).trimmed();
+}
+
+} // namespace
+
+// L'entrée de bureau est valide, et le type des documents, mis dans une base
+// MIME à part, est celui que le bureau donne à un document (par son nom, et
+// par sa ligne de signature quand le nom ne dit rien).
+TEST(Installation, EntreeDeBureauEtTypeDesDocuments)
+{
+    const QString racine = QStringLiteral(KALVORA_DONNEES_TEST "/../..");
+    for (const char* outil : {"desktop-file-validate", "update-mime-database", "xdg-mime"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty())
+            << outil << " manque (scripts/setup)";
+    int code = -1;
+    const QString avis = Executer(QStringLiteral("desktop-file-validate"),
+                                  {racine + QStringLiteral("/bureau/kalvora.desktop")}, {}, &code);
+    EXPECT_EQ(code, 0) << avis.toStdString();
+    EXPECT_TRUE(avis.isEmpty()) << avis.toStdString();
+
+    QTemporaryDir donnees;
+    const QString mime = donnees.filePath(QStringLiteral("mime"));
+    ASSERT_TRUE(QDir().mkpath(mime + QStringLiteral("/packages")));
+    ASSERT_TRUE(QFile::copy(racine + QStringLiteral("/bureau/kalvora-mime.xml"),
+                            mime + QStringLiteral("/packages/kalvora.xml")));
+    Executer(QStringLiteral("update-mime-database"), {mime}, {}, &code);
+    ASSERT_EQ(code, 0);
+    const QStringList env{QStringLiteral("XDG_DATA_HOME=") + donnees.path(),
+                          QStringLiteral("XDG_DATA_DIRS=") + donnees.path() + QStringLiteral(":/usr/share"),
+                          QStringLiteral("XDG_CURRENT_DESKTOP=")};
+    const QString exemple = racine + QStringLiteral("/examples/mur_en_T.KVR");
+    const QString renomme = donnees.filePath(QStringLiteral("mur sans extension"));
+    ASSERT_TRUE(QFile::copy(exemple, renomme));
+    const QString minuscules = donnees.filePath(QStringLiteral("mur.kvr"));
+    ASSERT_TRUE(QFile::copy(exemple, minuscules));
+    for (const QString& f : {exemple, renomme, minuscules})
+        EXPECT_EQ(Executer(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), f}, env),
+                  QStringLiteral("application/x-kalvora"))
+            << f.toStdString();
 }
