@@ -11,8 +11,11 @@
 #include "util/Interaction.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -56,11 +59,16 @@ int main(int argc, char** argv)
     InstallerPlateformeQt(&base);
     InstallerDialoguesConfig(base);
     InstallerDialoguesDocument(base);
+    // La fenêtre de révision passe devant la fenêtre principale une fois
+    // celle-ci montrée, pas avant : l'utilisateur voit où il est.
+    const std::function<void()> revision = std::exchange(base.RevisionAuDemarrage, nullptr);
     auto* calcul = new TFKalvora;
     int code = 0;
     try {
         base.DebutAppli(calcul);
         base.show();
+        if (revision)
+            QTimer::singleShot(0, &base, revision);
         code = app.exec();
     } catch (const std::exception& e) {
         Interaction().Message(QString::fromUtf8(e.what()));

@@ -72,6 +72,15 @@ def lancer(document):
     return subprocess.Popen([KALVORA, document], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def fermer_revision(app):
+    """Réglages neufs : la fenêtre de révision passe devant au démarrage."""
+    try:
+        revision = A.boite(app, delai=6)
+        A.cliquer(A.trouver(revision, "OK", "push button"))
+    except A.EchecEssai:
+        pass
+
+
 def principal():
     travail = tempfile.mkdtemp()
     doc = os.path.join(travail, "semelle.KVR")
@@ -79,8 +88,9 @@ def principal():
 
     proc = lancer(doc)
     fen = A.fenetre("^Kalvora : ")
-    A.activer(fen)
     app = A.application("kalvora")
+    fermer_revision(app)
+    A.activer(fen)
     verifier(A.titre_fenetre(fen) == "Kalvora : " + doc, "titre « Kalvora : » + chemin")
     noms = ["Tiers central", "Hors tiers central", "Hors tiers, un axe"]
     verifier(all("solution trouvée" in etat(app, n) for n in noms), "trois onglets verts")
@@ -187,6 +197,7 @@ def principal():
     proc = lancer(doc)
     fen = A.fenetre("^Kalvora : ")
     app = A.application("kalvora")
+    fermer_revision(app)
     verifier(attendre_etat(app, "Essai", "solution trouvée"), "rouvert : « Essai » vert")
     verifier(" Revu." in A.texte(A.trouver(app, "Mémo du fichier", "text")), "rouvert : mémo changé")
     A.capture(os.path.join(CAPTURES, "6-rouvert.png"))
