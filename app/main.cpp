@@ -11,6 +11,7 @@
 #include "util/Interaction.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <exception>
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
     TApplicationKalvora app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalvora"));
     QApplication::setApplicationVersion(QStringLiteral(KALVORA_VERSION));
+    // Le bureau relie la fenêtre à son entrée et à son icône.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kalvora"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kalvora")));
     ChargerTraductionQt();
     InstallerAccessibiliteOnglets();
     InstallerSaisieEtListesUR();
