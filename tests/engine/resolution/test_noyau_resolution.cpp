@@ -71,10 +71,6 @@ TEST_P(NoyauResolution, GrilleFine)
             const double r = noyau.RapportContrainteMin(P);
             if (std::fabs(r) < 0.01)
                 continue;
-            // Mx = My = 0 : le champ uniforme n'a pas d'axe neutre, et la
-            // recherche échoue par la division de son premier pas (cas connu).
-            if (P.X == 0 && P.Y == 0)
-                continue;
             const bool solution = Resoudre(P);
             const bool toutComprime =
                 solution && std::fabs(DA.Data.contours.cm.sxy - aireTotale) <= 1e-9 * aireTotale;
