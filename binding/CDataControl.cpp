@@ -1258,6 +1258,14 @@ void TdcMemo::EcrireTexteBrut(const QString& texte)
     QString t = texte;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Un texte déjà montré n'est pas réécrit : chaque affichage repasserait
+    // sinon par la mise en page de milliers de lignes, et le curseur et le
+    // défilement reviendraient au début.
+    QString actuel = document()->toRawText();
+    actuel.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    actuel.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    if (actuel == t)
+        return;
     QPlainTextEdit::setPlainText(t);
 }
 
