@@ -26,9 +26,10 @@ QString NomExecutable()
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-// Argument entre guillemets selon la spécification des entrées de bureau :
-// « " », « ` », « $ » et « \ » précédés d'une barre oblique inverse, « % »
-// doublé (ce n'est pas un code de champ).
+// Argument de la ligne Exec d'une entrée de bureau, entre guillemets : le
+// lanceur du bureau lit « " », « ` », « $ » et « \ » comme des caractères
+// spéciaux, d'où la barre oblique inverse devant eux, et « %f » comme un code
+// de champ, d'où « % » doublé pour un pourcentage littéral.
 QString ArgumentCite(const QString& argument)
 {
     QString r = QStringLiteral("\"");
