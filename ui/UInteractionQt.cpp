@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -70,6 +71,24 @@ TReponse PoserQuestion(QWidget* parent, const QString& texte, bool avecAnnuler, 
 }
 
 } // namespace
+
+QDialogButtonBox* BoutonsOkAnnuler(QDialog* dialogue)
+{
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialogue);
+    boutons->setObjectName(QStringLiteral("BtsOkAnnuler"));
+    boutons->setAccessibleName(QStringLiteral("Valider ou annuler"));
+    QPushButton* ok = boutons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("BtOK"));
+    ok->setText(QStringLiteral("OK"));
+    ok->setAccessibleName(QStringLiteral("OK"));
+    QPushButton* annuler = boutons->button(QDialogButtonBox::Cancel);
+    annuler->setObjectName(QStringLiteral("BtAnnuler"));
+    annuler->setText(QStringLiteral("Annuler"));
+    annuler->setAccessibleName(QStringLiteral("Annuler"));
+    QObject::connect(boutons, &QDialogButtonBox::accepted, dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, dialogue, &QDialog::reject);
+    return boutons;
+}
 
 QString TexteBoite(const QString& texte)
 {

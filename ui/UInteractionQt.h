@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 class QMessageBox;
 
@@ -35,6 +37,9 @@ private:
     QWidget* FParent;
 };
 
+// Boutons « OK » et « Annuler » d'un dialogue, nommés et en français quelle
+// que soit la traduction chargée, reliés à accept et reject.
+QDialogButtonBox* BoutonsOkAnnuler(QDialog* dialogue);
 // Texte du port (« \r » entre les lignes) pour une boîte de Qt.
 QString TexteBoite(const QString& texte);
 // Filtre du port (« description|motif|description|motif ») en filtre de Qt

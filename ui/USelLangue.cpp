@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -38,19 +37,7 @@ TFSelLangue::TFSelLangue(QWidget* owner)
         "Voir, Fichiers de service)"));
     LbLng->setBuddy(CBxLng);
 
-    BtsOkAnnuler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    BtsOkAnnuler->setObjectName(QStringLiteral("BtsOkAnnuler"));
-    BtsOkAnnuler->setAccessibleName(QStringLiteral("Valider ou annuler"));
-    QPushButton* ok = BtsOkAnnuler->button(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("BtOK"));
-    ok->setText(QStringLiteral("OK"));
-    ok->setAccessibleName(QStringLiteral("OK"));
-    QPushButton* annuler = BtsOkAnnuler->button(QDialogButtonBox::Cancel);
-    annuler->setObjectName(QStringLiteral("BtAnnuler"));
-    annuler->setText(QStringLiteral("Annuler"));
-    annuler->setAccessibleName(QStringLiteral("Annuler"));
-    connect(BtsOkAnnuler, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(BtsOkAnnuler, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    BtsOkAnnuler = BoutonsOkAnnuler(this);
 
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(LbLng);

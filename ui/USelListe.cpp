@@ -1,11 +1,11 @@
 #include "ui/USelListe.h"
 
 #include "settings/CwinReg.h"
+#include "ui/UInteractionQt.h"
 #include "util/StringUtils.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TFSelListe::TFSelListe(QWidget* owner)
@@ -21,19 +21,7 @@ TFSelListe::TFSelListe(QWidget* owner)
     LBListe->setAccessibleName(QStringLiteral("Liste des choix"));
     LBListe->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    BtsOkAnnuler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    BtsOkAnnuler->setObjectName(QStringLiteral("BtsOkAnnuler"));
-    BtsOkAnnuler->setAccessibleName(QStringLiteral("Valider ou annuler"));
-    QPushButton* ok = BtsOkAnnuler->button(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("BtOK"));
-    ok->setText(QStringLiteral("OK"));
-    ok->setAccessibleName(QStringLiteral("OK"));
-    QPushButton* annuler = BtsOkAnnuler->button(QDialogButtonBox::Cancel);
-    annuler->setObjectName(QStringLiteral("BtAnnuler"));
-    annuler->setText(QStringLiteral("Annuler"));
-    annuler->setAccessibleName(QStringLiteral("Annuler"));
-    connect(BtsOkAnnuler, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(BtsOkAnnuler, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    BtsOkAnnuler = BoutonsOkAnnuler(this);
     // Un double clic vaut un choix confirmé.
     connect(LBListe, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
