@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FenetresTest.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -44,77 +46,14 @@ QByteArray LireOctets(const QString& chemin)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Repos()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-// Les deux fenêtres, démarrées comme par le programme, réglages et documents
-// dans un dossier temporaire.
-class FenetresTest : public ::testing::Test {
+class FenetresTest : public TFenetresTest {
 protected:
-    QTemporaryDir dossier;
-    std::unique_ptr<TInteractionScriptee> script;
-    std::unique_ptr<TFBaseM2> base;
-    TFKalvora* calcul = nullptr;
-    QString doc;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dossier.isValid());
-        qputenv("XDG_CONFIG_HOME", dossier.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", dossier.filePath(QStringLiteral("data")).toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dossier.filePath(QStringLiteral("config")));
-        QDir::setCurrent(dossier.path());
-        script = std::make_unique<TInteractionScriptee>();
-        doc = dossier.filePath(QStringLiteral("semelle.KVR"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORA_RACINE "/examples/semelle_biaxiale.KVR"), doc));
-        QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    void TearDown() override
-    {
-        if (base) {
-            base->DC->Clear();
-            base->DF->SetModified(false);
-            base->close();
-            base.reset();
-        }
-        script.reset();
-    }
-
-    void Demarrer(const QStringList& arguments = {})
-    {
-        base = std::make_unique<TFBaseM2>();
-        TWinReg::DefinirFenetrePrincipale(base.get());
-        calcul = new TFKalvora;
-        base->DF->ArgumentsLC = arguments;
-        base->DebutAppli(calcul);
-        base->resize(1100, 800);
-        base->show();
-        QApplication::setActiveWindow(base.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(base.get()));
-        Repos();
-    }
+    void Demarrer(const QStringList& arguments = {}) { TFenetresTest::Demarrer(arguments); }
 
     void Ouvrir(const QString& chemin)
     {
         ASSERT_TRUE(base->DF->Ouvrir(chemin));
         Repos();
-    }
-
-    void ClicOnglet(int ix, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QRect r = base->TC->RectTab(ix);
-        ASSERT_FALSE(r.isEmpty()) << "onglet " << ix << " invisible";
-        QTest::mouseClick(base->TC, Qt::LeftButton, mods, r.center());
-        Repos();
-    }
-
-    TCalcul* Calcul(int ix) const
-    {
-        return dynamic_cast<TCalcul*>(static_cast<TObjTab*>(base->TC->GetObjet(ix)));
     }
 
     void Taper(QWidget* champ, const QString& texte)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FenetresTest.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -30,12 +32,6 @@
 #include <memory>
 
 namespace {
-
-void Repos()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 int PixelsNoyau(const QImage& image)
 {
@@ -57,65 +53,9 @@ int NbEnregistrements(const QString& pile)
 // charge en (0.15, 0.1), dans le noyau), 2 « Hors tiers central » (N 600,
 // charge en (0.5, 0.2)), 3 « Hors tiers, un axe » (N 450, charge en
 // (0.5, 0)). Semelle de −1 à 1 sur −0.75 à 0.75.
-class NoyauFenetre : public ::testing::Test {
+class NoyauFenetre : public TFenetresTest {
 protected:
-    QTemporaryDir dossier;
-    std::unique_ptr<TInteractionScriptee> script;
-    std::unique_ptr<TFBaseM2> base;
-    TFKalvora* calcul = nullptr;
-    QString doc;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dossier.isValid());
-        qputenv("XDG_CONFIG_HOME", dossier.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", dossier.filePath(QStringLiteral("data")).toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           dossier.filePath(QStringLiteral("config")));
-        QDir::setCurrent(dossier.path());
-        script = std::make_unique<TInteractionScriptee>();
-        doc = dossier.filePath(QStringLiteral("semelle.KVR"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORA_RACINE "/examples/semelle_biaxiale.KVR"), doc));
-        QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    void TearDown() override
-    {
-        if (base) {
-            base->DC->Clear();
-            base->DF->SetModified(false);
-            base->close();
-            base.reset();
-        }
-        script.reset();
-    }
-
-    void Demarrer()
-    {
-        base = std::make_unique<TFBaseM2>();
-        TWinReg::DefinirFenetrePrincipale(base.get());
-        calcul = new TFKalvora;
-        base->DF->ArgumentsLC = {doc};
-        base->DebutAppli(calcul);
-        base->resize(1100, 800);
-        base->show();
-        QApplication::setActiveWindow(base.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(base.get()));
-        Repos();
-    }
-
-    void ClicOnglet(int ix, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QRect r = base->TC->RectTab(ix);
-        ASSERT_FALSE(r.isEmpty()) << "onglet " << ix << " invisible";
-        QTest::mouseClick(base->TC, Qt::LeftButton, mods, r.center());
-        Repos();
-    }
-
-    TCalcul* Calcul(int ix) const
-    {
-        return dynamic_cast<TCalcul*>(static_cast<TObjTab*>(base->TC->GetObjet(ix)));
-    }
+    void Demarrer() { TFenetresTest::Demarrer({doc}); }
 
     TCadrageSection Cadre() const
     {
