@@ -76,6 +76,32 @@ foreach(taille 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${taille}x${taille}/apps COMPONENT bureau)
 endforeach()
 
+# Pages de manuel, compressées comme le veut Debian (gzip -9n : sans date ni
+# nom, le paquet est reproductible), et fiche AppStream des logithèques.
+function(kalvora_page_manuel page composant)
+  install(CODE "
+    set(dossier \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+    file(MAKE_DIRECTORY \"\${dossier}\")
+    execute_process(COMMAND gzip -9n -c \"${PROJECT_SOURCE_DIR}/bureau/man/${page}.1\"
+                    OUTPUT_FILE \"\${dossier}/${page}.1.gz\" RESULT_VARIABLE code)
+    if(code)
+      message(FATAL_ERROR \"gzip de ${page}.1 : \${code}\")
+    endif()
+  " COMPONENT ${composant})
+endfunction()
+kalvora_page_manuel(kalvora-calc lot)
+kalvora_page_manuel(kalvora bureau)
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/fr.vorn.kalvora.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT bureau)
+install(FILES ${PROJECT_SOURCE_DIR}/bureau/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalvora COMPONENT lot)
+install(CODE "
+  set(dossier \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/doc/kalvora\")
+  file(MAKE_DIRECTORY \"\${dossier}\")
+  execute_process(COMMAND gzip -9n -c \"${PROJECT_SOURCE_DIR}/bureau/changelog\"
+                  OUTPUT_FILE \"\${dossier}/changelog.gz\")
+" COMPONENT lot)
+
 # ---- Paquet Debian : cpack -G DEB dans le dossier de construction.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalvora)
@@ -83,12 +109,14 @@ set(CPACK_PACKAGE_VENDOR "Vorn")
 set(CPACK_PACKAGE_CONTACT "Vorn <kalvora@vorn.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Contraintes dans une section polygonale sans résistance à la traction")
+# Lignes de moins de 80 colonnes : la règle des descriptions Debian.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kalvora calcule les contraintes dans une section plane de forme quelconque qui ne reprend
-pas la traction (maçonnerie, semelle sur le sol) soumise à un effort normal et à deux
-moments : axe neutre, contraintes aux sommets de la zone comprimée, note de calcul,
-dessin et rapport PDF. Le paquet contient le programme de bureau kalvora et le
-programme en lot kalvora-calc.")
+    "Kalvora calcule les contraintes dans une section plane de forme
+quelconque qui ne reprend pas la traction (maçonnerie, semelle sur le sol)
+soumise à un effort normal et à deux moments : axe neutre, contraintes aux
+sommets de la zone comprimée, note de calcul, dessin et rapport PDF. Le
+paquet contient le programme de bureau kalvora et le programme en lot
+kalvora-calc.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,9 +28,19 @@ void SansErreur(const std::function<void()>& f)
 
 } // namespace
 
+QString DossierAidePersoPour(const QString& dossierAppli)
+{
+    // Installé sous /usr, le dossier du programme n'est pas à l'utilisateur :
+    // ses aides-mémoire vont dans son propre dossier de données.
+    if (QFileInfo(dossierAppli).isWritable())
+        return dossierAppli + QStringLiteral("AIDE_PERSO");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kalvora/AIDE_PERSO");
+}
+
 QString DossierAidePerso()
 {
-    return DossierAppli() + QStringLiteral("AIDE_PERSO");
+    return DossierAidePersoPour(DossierAppli());
 }
 
 QString FichierAide()

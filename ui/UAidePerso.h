@@ -11,7 +11,13 @@
 class QAction;
 class QMenu;
 
-// Le dossier des aides-mémoire : DossierAppli() suivi de « AIDE_PERSO ».
+// Le dossier des aides-mémoire : « AIDE_PERSO » dans le dossier du programme
+// quand l'utilisateur peut y écrire (construction, installation dans son
+// dossier personnel), sinon « Kalvora/AIDE_PERSO » dans son dossier de
+// données ($XDG_DATA_HOME, ~/.local/share par défaut). dossierAppli finit
+// par « / ».
+QString DossierAidePersoPour(const QString& dossierAppli);
+// Le dossier des aides-mémoire du programme qui tourne.
 QString DossierAidePerso();
 // La page d'accueil du manuel : DossierAppli() suivi de « aide/index.html ».
 QString FichierAide();

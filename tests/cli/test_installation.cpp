@@ -118,3 +118,89 @@ TEST(Installation, EntreeDeBureauEtTypeDesDocuments)
                   QStringLiteral("application/x-kalvora"))
             << f.toStdString();
 }
+
+// Installation complète dans un préfixe vide : les pages de manuel en
+// français, compressées, que man affiche, et la fiche AppStream, valide, qui
+// désigne l'entrée de bureau installée.
+TEST(Installation, PagesDeManuelEtFicheAppStream)
+{
+    const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+    ASSERT_FALSE(cmake.isEmpty());
+    QTemporaryDir prefixe;
+    int code = -1;
+    const QString journal = Executer(cmake, {QStringLiteral("--install"), QStringLiteral(KALVORA_DOSSIER_BINAIRES),
+                                             QStringLiteral("--prefix"), prefixe.path()},
+                                     {}, &code);
+    ASSERT_EQ(code, 0) << journal.toStdString();
+
+    const QString racine = QStringLiteral(KALVORA_DONNEES_TEST "/../..");
+    struct Page {
+        const char* nom;
+        const char* titre;
+    };
+    for (const Page& p : {Page{"kalvora", "kalvora - contraintes dans une section plane"},
+                          Page{"kalvora-calc", "kalvora-calc - calculs de Kalvora sans écran"}}) {
+        SCOPED_TRACE(p.nom);
+        const QString gz = prefixe.filePath(QStringLiteral("share/man/man1/%1.1.gz").arg(QString::fromLatin1(p.nom)));
+        ASSERT_TRUE(QFileInfo(gz).isFile());
+        // Le texte installé est celui du dépôt.
+        QFile source(racine + QStringLiteral("/bureau/man/%1.1").arg(QString::fromLatin1(p.nom)));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QProcess zcat;
+        zcat.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), gz});
+        ASSERT_TRUE(zcat.waitForFinished(30000));
+        EXPECT_EQ(zcat.readAllStandardOutput(), source.readAll());
+        // man la met en page sans avertissement de groff.
+        const QString page = Executer(QStringLiteral("man"), {QStringLiteral("-l"), gz},
+                                      {QStringLiteral("MANWIDTH=80"), QStringLiteral("MAN_KEEP_FORMATTING="),
+                                       QStringLiteral("LC_ALL=C.UTF-8")},
+                                      &code);
+        EXPECT_EQ(code, 0) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(p.titre))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("warning"))) << page.toStdString();
+    }
+
+    const QString fiche = prefixe.filePath(QStringLiteral("share/metainfo/fr.vorn.kalvora.metainfo.xml"));
+    ASSERT_TRUE(QFileInfo(fiche).isFile());
+    QFile f(fiche);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(f.readAll());
+    const QRegularExpression lancement(QStringLiteral("<launchable type=\"desktop-id\">([^<]+)</launchable>"));
+    const QRegularExpressionMatch m = lancement.match(xml);
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_TRUE(QFileInfo(prefixe.filePath(QStringLiteral("share/applications/") + m.captured(1))).isFile());
+    const QString appstream = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    if (appstream.isEmpty())
+        GTEST_SKIP() << "appstreamcli manque (paquet appstream, scripts/setup)";
+    const QString avis = Executer(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), fiche}, {}, &code);
+    EXPECT_EQ(code, 0) << avis.toStdString();
+}
+
+// Le paquet Debian passe lintian sans erreur (les avertissements qui
+// restent sont expliqués dans le README).
+TEST(Installation, PaquetDebianSansErreurDeLintian)
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    const QString cpack = QStandardPaths::findExecutable(QStringLiteral("cpack"));
+    if (lintian.isEmpty() || cpack.isEmpty())
+        GTEST_SKIP() << "lintian ou cpack manque (scripts/setup les installe)";
+    if (!QFileInfo(QStringLiteral(KALVORA_DOSSIER_BINAIRES "/app/kalvora")).isExecutable())
+        GTEST_SKIP() << "programme de bureau non construit";
+    QTemporaryDir sortie;
+    int code = -1;
+    const QString journal = Executer(cpack, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"),
+                                             sortie.path(), QStringLiteral("--config"),
+                                             QStringLiteral(KALVORA_DOSSIER_BINAIRES "/CPackConfig.cmake")},
+                                     {}, &code);
+    ASSERT_EQ(code, 0) << journal.toStdString();
+    const QStringList paquets = QDir(sortie.path()).entryList({QStringLiteral("kalvora_*.deb")}, QDir::Files);
+    ASSERT_EQ(paquets.size(), 1) << journal.toStdString();
+    const QString rapport = Executer(lintian, {QStringLiteral("--tag-display-limit"), QStringLiteral("0"),
+                                               sortie.filePath(paquets.first())},
+                                     {}, &code);
+    QStringList erreurs;
+    for (const QString& l : rapport.split(QLatin1Char('\n')))
+        if (l.startsWith(QStringLiteral("E: ")))
+            erreurs << l;
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(QLatin1Char('\n')).toStdString();
+}

@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -174,6 +177,62 @@ TEST(Manuel, IndexAbsentDitSonChemin)
     s.base->MiIndexAide->trigger();
     EXPECT_EQ(port.Messages(), QStringList{DossierAppli() + QStringLiteral("aide/index.html :\rpas trouvé le "
                                                                            "fichier spécifié")});
+}
+
+// Un dossier de programme où l'on ne peut pas écrire : d'un utilisateur
+// ordinaire, un dossier en 0555 ; de l'administrateur, que rien n'arrête
+// sur un dossier ordinaire, celui d'un processus (/proc/1), refusé à tous.
+QString DossierNonInscriptible(const QTemporaryDir& racine)
+{
+    const QString d = racine.filePath(QStringLiteral("programme"));
+    QDir().mkpath(d);
+    QFile::setPermissions(d, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    if (!QFileInfo(d).isWritable())
+        return d + QLatin1Char('/');
+    if (QFileInfo(QStringLiteral("/proc/1")).isDir() && !QFileInfo(QStringLiteral("/proc/1")).isWritable())
+        return QStringLiteral("/proc/1/");
+    return QString();
+}
+
+TEST(AidePersoPlace, ProgrammeInstalleDossierDeDonneesDeLUtilisateur)
+{
+    QTemporaryDir racine;
+    QTemporaryDir donnees;
+    const QByteArray ancien = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(donnees.path()));
+
+    // Dossier du programme inscriptible (construction, installation
+    // personnelle) : le dossier reste à côté du programme.
+    const QString construction = racine.filePath(QStringLiteral("construction")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(construction));
+    EXPECT_EQ(DossierAidePersoPour(construction), construction + QStringLiteral("AIDE_PERSO"));
+
+    const QString installe = DossierNonInscriptible(racine);
+    if (installe.isEmpty()) {
+        qputenv("XDG_DATA_HOME", ancien);
+        GTEST_SKIP() << "aucun dossier non inscriptible sur cette machine";
+    }
+    const QString attendu = donnees.path() + QStringLiteral("/Kalvora/AIDE_PERSO");
+    EXPECT_EQ(DossierAidePersoPour(installe), attendu);
+    EXPECT_FALSE(QFileInfo::exists(installe + QStringLiteral("AIDE_PERSO")));
+
+    // Créé à la demande, à la construction du menu, et lu comme l'autre.
+    TInteractionNotee port;
+    QMenu aide;
+    QMenu* sm = aide.addMenu(QStringLiteral("Aide personnalisée"));
+    CreerMenuAidePerso(sm, QStringLiteral("*.*"), DossierAidePersoPour(installe));
+    EXPECT_TRUE(QFileInfo(attendu).isDir());
+    Toucher(attendu + QStringLiteral("/abaques.txt"));
+    QMenu aide2;
+    QMenu* sm2 = aide2.addMenu(QStringLiteral("Aide personnalisée"));
+    CreerMenuAidePerso(sm2, QStringLiteral("*.*"), DossierAidePersoPour(installe));
+    EXPECT_EQ(Libelles(*sm2), QStringList{QStringLiteral("abaques.txt")});
+    EXPECT_FALSE(QFileInfo::exists(installe + QStringLiteral("AIDE_PERSO")));
+
+    QFile::setPermissions(racine.filePath(QStringLiteral("programme")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    AidePerso().Dossier = DossierAidePerso();
+    qputenv("XDG_DATA_HOME", ancien);
 }
 
 TEST(Manuel, SousMenuConstruitAuDemarrage)
