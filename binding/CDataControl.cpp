@@ -104,6 +104,11 @@ QString MessageLinesInterdit(const QObject* o)
 
 // ---------------------------------------------------------------- Échappement
 
+QString TexteValeursDifferentes()
+{
+    return QStringLiteral("valeurs différentes");
+}
+
 QString EchapperValeurUR(const QString& v)
 {
     QString r;
@@ -335,6 +340,7 @@ void TDataControl::MajBoutons()
         FBtEnreg->setEnabled(annuler);
     FSBredo->setEnabled(retablir);
     FSBredoL->setEnabled(retablir);
+    Q_EMIT PilesChangees();
 }
 
 void TDataControl::CliquerBouton(int n)
@@ -581,6 +587,24 @@ QString TDataControl::NomAction(const QString& enreg)
 {
     const qsizetype fin = enreg.indexOf(SepUR::Champ, 1);
     return fin < 0 ? enreg.mid(1) : enreg.mid(1, fin - 1);
+}
+
+QString TDataControl::NomAffiche(const QString& enreg) const
+{
+    if (OnNomAffiche) {
+        const QString nom = OnNomAffiche(enreg);
+        if (!nom.isEmpty())
+            return nom;
+    }
+    return NomAction(enreg);
+}
+
+QString TDataControl::NomProchaineAction(int UR) const
+{
+    const QString& pile = UR == urAnnuler ? FaDefaire : FaRefaire;
+    const qsizetype fin = pile.indexOf(SepUR::Enreg);
+    const QString enreg = fin < 0 ? pile : pile.left(fin);
+    return enreg.isEmpty() ? QString() : NomAffiche(enreg);
 }
 
 void TDataControl::EmpilerNouvelleAction(const QString& enreg)
@@ -835,7 +859,7 @@ void TDataControl::ListeUndoRedo(int UR)
     while (!pile.isEmpty()) {
         const QString enreg = ExtrairePremier(pile, SepUR::Enreg);
         if (!enreg.trimmed().isEmpty())
-            texte += NomAction(enreg) + QStringLiteral("\r\n");
+            texte += NomAffiche(enreg) + QStringLiteral("\r\n");
     }
     texte = texte.trimmed();
     const QPoint ancre = mapToGlobal(QPoint(UR == urAnnuler ? 0 : width() / 2, height()));
@@ -1009,6 +1033,8 @@ TdcGenEdit::TdcGenEdit(QWidget* parent) : TCustomGenEdit(parent)
         this,
         [this](bool multiaff, const QString& value, bool) {
             savAff = value;
+            FMultiple = multiaff;
+            setPlaceholderText(multiaff ? TexteValeursDifferentes() : QString());
             TCustomGenEdit::TypeText(value);
             setModified(false);
             setReadOnly(multiaff && FRefuserSaisieMult);
@@ -1216,12 +1242,9 @@ TdcMemo::TdcMemo(QWidget* parent) : QPlainTextEdit(parent)
             // n'est jamais « changé », quelles que soient ses fins de ligne.
             savAff = LireTexteBrut();
             setReadOnly(multiaff && FRefuserSaisieMult);
-            QPalette p = palette();
-            const QColor c = multiaff ? QColor(Qt::red)
-                                      : QApplication::palette(this).color(QPalette::Base);
-            for (const auto groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                p.setColor(groupe, QPalette::Base, c);
-            setPalette(p);
+            // Des valeurs qui diffèrent ne sont pas une erreur : fond normal,
+            // et l'indication dans le champ vide.
+            setPlaceholderText(multiaff ? TexteValeursDifferentes() : QString());
         },
         [this](QString& value) { value = LireTexteBrut(); },
         [this](bool& change) { change = LireTexteBrut() != savAff; });

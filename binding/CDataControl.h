@@ -58,6 +58,10 @@ inline constexpr QChar Valeur(0x0003);
 inline constexpr QChar Echap(0x0010);
 }  // namespace SepUR
 
+// Indication d'un champ vide parce que les objets édités n'y ont pas la
+// même valeur.
+QString TexteValeursDifferentes();
+
 // Valeur échappée pour une pile d'annulation, et l'inverse.
 QString EchapperValeurUR(const QString& v);
 QString RestaurerValeurUR(const QString& v);
@@ -161,8 +165,17 @@ public:
     // Les deux piles, telles quelles.
     const QString& PileDefaire() const { return FaDefaire; }
     const QString& PileRefaire() const { return FaRefaire; }
-    // Nom d'un enregistrement (ce que montre la liste déroulante).
+    // Nom d'un enregistrement, tel qu'il est gardé dans les piles.
     static QString NomAction(const QString& enreg);
+    // Ce que l'utilisateur lit d'un enregistrement (listes déroulantes,
+    // menu Edition) : OnNomAffiche quand il est donné et répond, sinon le
+    // nom gardé.
+    QString NomAffiche(const QString& enreg) const;
+    // Nom lu de l'enregistrement le plus récent de la pile d'annulation (11)
+    // ou de rétablissement (12) ; vide quand elle est vide.
+    QString NomProchaineAction(int UR) const;
+    // Texte lisible d'un enregistrement ; vide pour garder le nom gardé.
+    std::function<QString(const QString& enreg)> OnNomAffiche;
 
     // ---- Propriétés
     bool DC_listes() const { return FVoirListes; }
@@ -186,6 +199,11 @@ public:
 
     void setVisible(bool visible) override;
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // Les piles ou l'état d'exécution ont changé : les commandes qui les
+    // suivent (menu Edition) se remettent à jour.
+    void PilesChangees();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -342,10 +360,13 @@ protected:
     // du champ est de nouveau active (la boîte de saisie vient de la
     // quitter).
     void ApresExpression() override;
+    bool VideSansErreur() const override { return FMultiple; }
 
 private:
     std::unique_ptr<TdcBaseRelais> FBRel;
     bool FRefuserSaisieMult = false;
+    // Montré « multiple » : valeurs différentes entre les objets édités.
+    bool FMultiple = false;
     QString savAff;
     QPointer<QObject> FAttenteActivation;
 };

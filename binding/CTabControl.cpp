@@ -155,8 +155,33 @@ void TdcTabControl::SortirDeReserve(quint64 id)
         FTabsSupprimes = Liste(ids);
 }
 
+void TdcTabControl::GarderTampon()
+{
+    if (FTabsCC.isEmpty())
+        return;
+    std::vector<std::unique_ptr<TObjTab>> copies;
+    for (quint64 id : std::as_const(FTabsCC)) {
+        const TObjTab* source = Objet(id);
+        if (!source || (FOTPG && source == FOTPG.get()))
+            continue;
+        std::unique_ptr<TObjTab> copie = NouvelObjet();
+        copie->Assign(source);
+        copie->nomtab = source->nomtab;
+        copies.push_back(std::move(copie));
+    }
+    FTamponGarde = std::move(copies);
+    FTabsCC.clear();
+}
+
 void TdcTabControl::ClearObjects()
 {
+    // Le tampon passe d'un document à l'autre : ses objets sont copiés avant
+    // d'être libérés. Une copie refusée ne doit pas empêcher la libération.
+    try {
+        GarderTampon();
+    } catch (...) {
+        FTamponGarde.clear();
+    }
     // L'onglet est retiré avant que son objet ne soit libéré : un
     // gestionnaire de changement ne voit jamais une identité d'objet mort.
     for (int i = TabsCount() - 1; i >= 1; --i) {
@@ -168,8 +193,8 @@ void TdcTabControl::ClearObjects()
     for (quint64 id : ReserveIds())
         FPossedes.erase(id);
     FTabsSupprimes.clear();
-    // Le tampon ne garde pas les références d'objets libérés : un « Coller »
-    // offert après un changement de document copierait des objets morts.
+    // Le tampon ne garde jamais les références d'objets libérés : ses copies
+    // sont déjà faites.
     FTabsCC.clear();
     // Rien ne reste possédé hors de la barre.
     const quint64 id0 = TabsCount() > 0 ? IdentiteTab(0) : 0;
@@ -298,6 +323,7 @@ void TdcTabControl::CouperTab()
 {
     // ObjetPG ne quitte jamais l'onglet 0 : il n'entre pas dans le tampon.
     FTabsCC.clear();
+    FTamponGarde.clear();
     const quint64 idPG = FOTPG ? Id(FOTPG.get()) : 0;
     const QList<quint64> ids = Identites();
     for (int i = 0; i < ids.size(); ++i)
@@ -337,7 +363,7 @@ void TdcTabControl::DupliquerEnFin()
 
 void TdcTabControl::Coller(quint64 idCible)
 {
-    if (FTabsCC.isEmpty())
+    if (!TabsAColler())
         return;
     DeSelect();
     update();
@@ -366,13 +392,25 @@ void TdcTabControl::Coller(quint64 idCible)
 
     // Les copies restent à ce vecteur tant qu'elles ne sont pas placées : une
     // assignation refusée les libère et ne laisse rien changé.
+    // Copies d'un autre document : leurs noms d'origine quand ils sont
+    // libres ici. Copies de ce document : « (2) », « (3) »… au premier nom
+    // libre, pour que deux onglets ne portent jamais le même nom.
+    const bool garde = FTabsCC.isEmpty();
+    QList<const TObjTab*> sources;
+    if (garde)
+        for (const auto& o : FTamponGarde)
+            sources << o.get();
+    else
+        for (quint64 id : std::as_const(FTabsCC))
+            if (const TObjTab* source = Objet(id))
+                sources << source;
     std::vector<std::unique_ptr<TObjTab>> copies;
-    for (quint64 id : std::as_const(FTabsCC)) {
-        const TObjTab* source = Objet(id);
-        if (!source)
-            continue;
+    QStringList pris;
+    for (const TObjTab* source : std::as_const(sources)) {
         std::unique_ptr<TObjTab> copie = NouvelObjet();
         copie->Assign(source);
+        copie->nomtab = NomLibre(source->nomtab, garde, pris);
+        pris << copie->nomtab;
         copies.push_back(std::move(copie));
     }
     QList<quint64> nouvelles;
@@ -390,8 +428,23 @@ void TdcTabControl::Coller(quint64 idCible)
         FPossedes.emplace(id, std::move(c));
     }
     FTabsCC.clear();
+    FTamponGarde.clear();
     Reconstruire(apres);
     RafraichirNoms();
+}
+
+QString TdcTabControl::NomLibre(const QString& base, bool baseLibre, const QStringList& pris) const
+{
+    auto libre = [&](const QString& nom) {
+        return !ExisteTab(nom) && !pris.contains(nom, Qt::CaseInsensitive);
+    };
+    if (baseLibre && libre(base))
+        return base;
+    for (int k = 2;; ++k) {
+        const QString nom = base + QLatin1Char('(') + QString::number(k) + QLatin1Char(')');
+        if (libre(nom))
+            return nom;
+    }
 }
 
 void TdcTabControl::DeposerTabs(int ix)
@@ -460,6 +513,7 @@ void TdcTabControl::Supprimer()
     SupprimerPaires(paires);
     Enregistrer(NomSupprimer, QLatin1Char('S') + charge.join(SepCharge));
     FTabsCC.clear();
+    FTamponGarde.clear();
     RafraichirNoms();
 }
 
@@ -470,8 +524,18 @@ bool TdcTabControl::DemanderNom(const QString& titre, const QString& invite, QSt
         if (!Interaction().SaisirTexte(titre, invite, valeur))
             return false;
         valeur = Rogner(valeur);
-        if (valeur.isEmpty() || ExisteTab(valeur) || ContientCommande(valeur))
+        QString refus;
+        if (valeur.isEmpty())
+            refus = QStringLiteral("nom refusé : un onglet doit avoir un nom");
+        else if (ContientCommande(valeur))
+            refus = QStringLiteral("nom refusé : un nom d'onglet ne peut pas contenir de tabulation ni de saut de ligne");
+        else if (ExisteTab(valeur))
+            refus = QStringLiteral("nom refusé : un onglet s'appelle déjà « ") + valeur
+                    + QStringLiteral(" » (les majuscules ne comptent pas)");
+        if (!refus.isEmpty()) {
+            Interaction().Message(refus);
             continue;
+        }
         nom = valeur;
         return true;
     }
@@ -510,6 +574,7 @@ TObjTab* TdcTabControl::Ajouter(bool EnFin)
     if (nouveau->nomtab.isEmpty())
         nouveau->nomtab = nom;
     FTabsCC.clear();
+    FTamponGarde.clear();
     TObjTab* objet = nouveau.get();
     const quint64 id = Id(objet);
     FPossedes.emplace(id, std::move(nouveau));
@@ -538,6 +603,7 @@ void TdcTabControl::Renommer()
     o->nomtab = nom;
     RafraichirNoms();
     FTabsCC.clear();
+    FTamponGarde.clear();
     Enregistrer(NomRenommer, QLatin1Char('R') + EchapperValeurUR(nom) + SepCharge
                                  + EchapperValeurUR(ancien) + SepCharge + QString::number(Id(o)));
     // Le nom fait partie du texte des onglets dont la somme dit si le
@@ -644,4 +710,63 @@ void TdcTabControl::AnnulerRetablir(int UR, const QString& payload)
     }
     EmpilerOppose(UR, NomDeLaLettre(lettre), payload);
     RafraichirNoms();
+}
+
+// ---------------------------------------------------------------------------
+// Noms lisibles des opérations
+
+QString TdcTabControl::NomsDe(const QList<quint64>& ids) const
+{
+    QStringList noms;
+    for (quint64 id : ids)
+        if (const TObjTab* o = Objet(id))
+            noms << o->nomtab;
+    return noms.join(QStringLiteral(", "));
+}
+
+QString TdcTabControl::DescriptionAction(const QString& payload) const
+{
+    if (payload.isEmpty())
+        return {};
+    const QString reste = payload.mid(1);
+    const QStringList champs = reste.split(SepCharge);
+    auto avecNoms = [](const QString& texte, const QString& noms) {
+        return noms.isEmpty() ? texte : texte + QStringLiteral(" : ") + noms;
+    };
+    switch (payload.at(0).unicode()) {
+    case 'X':
+        return QStringLiteral("onglets déplacés");
+    case 'C': {
+        if (champs.size() != 2)
+            return {};
+        QList<quint64> avant, apres;
+        LireListe(champs[0], avant);
+        LireListe(champs[1], apres);
+        QList<quint64> colles;
+        for (quint64 id : std::as_const(apres))
+            if (!avant.contains(id))
+                colles << id;
+        return avecNoms(colles.size() > 1 ? QStringLiteral("onglets collés") : QStringLiteral("onglet collé"),
+                        NomsDe(colles));
+    }
+    case 'S': {
+        QList<quint64> ids;
+        for (qsizetype k = 1; k < champs.size(); k += 2)
+            ids << champs[k].toULongLong();
+        return avecNoms(ids.size() > 1 ? QStringLiteral("onglets supprimés")
+                                       : QStringLiteral("onglet supprimé"),
+                        NomsDe(ids));
+    }
+    case 'A':
+        if (champs.size() != 2)
+            return {};
+        return avecNoms(QStringLiteral("onglet ajouté"), NomsDe({champs[1].toULongLong()}));
+    case 'R':
+        if (champs.size() != 3)
+            return {};
+        return QStringLiteral("onglet renommé : ") + RestaurerValeurUR(champs[1]) + QStringLiteral(" → ")
+               + RestaurerValeurUR(champs[0]);
+    default:
+        return {};
+    }
 }

@@ -44,7 +44,12 @@ public:
     void InitPG();
     void Init();
     void RendreVisible(int ix);
-    bool TabsAColler() const { return !FTabsCC.isEmpty(); }
+    // Le tampon des onglets coupés ou copiés, ou des copies gardées d'un
+    // document fermé depuis.
+    bool TabsAColler() const { return !FTabsCC.isEmpty() || !FTamponGarde.empty(); }
+    // Ce que l'utilisateur lit d'une opération d'onglets (sa charge) :
+    // « onglet ajouté : nom »… ; vide pour une charge inconnue.
+    QString DescriptionAction(const QString& payload) const;
 
     // Seulement quand la barre n'a qu'un onglet : un onglet par objet, dans
     // l'ordre, nommé par son nomtab ; la barre les prend tous (ap est vidé).
@@ -109,11 +114,22 @@ private:
     void Reconstruire(const QList<quint64>& ids);
     void AjouterALaPosition(int pos, quint64 id);
     bool DemanderNom(const QString& titre, const QString& invite, QString& nom);
+    // Nom d'une copie : la base suivie de « (2) », « (3) »… au premier qui
+    // n'est ni sur la barre ni dans pris ; la base seule d'abord quand
+    // baseLibre.
+    QString NomLibre(const QString& base, bool baseLibre, const QStringList& pris) const;
+    QString NomsDe(const QList<quint64>& ids) const;
+    // Le tampon devient des copies gardées hors du document, avant que ses
+    // objets ne soient libérés.
+    void GarderTampon();
 
     QPointer<TDataControl> FDataControl;
     std::unique_ptr<TObjTab> FOTPG;
     QString FTabsSupprimes;
     QList<quint64> FTabsCC;
+    // Copies du tampon faites à la fermeture de leur document : un coller
+    // dans le document suivant les copie à leur tour.
+    std::vector<std::unique_ptr<TObjTab>> FTamponGarde;
     bool FcouperTabs = false;
     // Tous les objets de la barre et de la réserve, hors ObjetPG.
     std::unordered_map<quint64, std::unique_ptr<TObjTab>> FPossedes;

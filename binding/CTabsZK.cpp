@@ -4,6 +4,8 @@
 #include "util/Interaction.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMouseEvent>
@@ -74,6 +76,10 @@ TCustomTabsZK::TCustomTabsZK(QWidget* parent)
 {
     setAccessibleName(QStringLiteral("Onglets"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // La touche Tab y mène (pas le clic : il ne doit pas ôter le focus au
+    // champ en cours de saisie, dont la sortie se fait avant le changement
+    // d'onglet).
+    setFocusPolicy(Qt::TabFocus);
     FRptTimer->setInterval(400);
     connect(FRptTimer, &QTimer::timeout, this, [this] {
         try {
@@ -508,6 +514,22 @@ void TCustomTabsZK::SelectionSouris(int x, Qt::KeyboardModifiers mods)
         update();
         return;
     }
+    SelectionnerOnglet(ix, mods);
+}
+
+int TCustomTabsZK::OngletCourant() const
+{
+    const qsizetype ancre = FSelTabs.indexOf(QLatin1Char('X'));
+    if (ancre >= 0)
+        return int(ancre);
+    const qsizetype premier = FSelTabs.indexOf(QLatin1Char('x'));
+    return premier >= 0 ? int(premier) : -1;
+}
+
+bool TCustomTabsZK::SelectionnerOnglet(int ix, Qt::KeyboardModifiers mods)
+{
+    if (ix < 0 || ix >= TabsCount())
+        return false;
     QString sel = FSelTabs;
     while (sel.size() <= ix)
         sel += QLatin1Char(' ');
@@ -538,7 +560,7 @@ void TCustomTabsZK::SelectionSouris(int x, Qt::KeyboardModifiers mods)
         sel.replace(QLatin1Char('x'), QLatin1Char(' '));
 
     if (!CanChangeSel(ix, sel))
-        return;
+        return false;
     if (OnSelectTab) {
         for (int i = 0; i < sel.size(); ++i) {
             if (sel[i] == QLatin1Char(' '))
@@ -546,12 +568,72 @@ void TCustomTabsZK::SelectionSouris(int x, Qt::KeyboardModifiers mods)
             bool peut = true;
             OnSelectTab(this, i, peut);
             if (!peut)
-                return;
+                return false;
         }
     }
     FSelTabs = sel;
     RendreVisibleTab(ix);
     ChangeSel();
+    update();
+    return true;
+}
+
+void TCustomTabsZK::keyPressEvent(QKeyEvent* event)
+{
+    const int n = TabsCount();
+    const int courant = OngletCourant();
+    int cible = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        cible = courant < 0 ? 0 : std::max(0, courant - 1);
+        break;
+    case Qt::Key_Right:
+        cible = courant < 0 ? 0 : std::min(n - 1, courant + 1);
+        break;
+    case Qt::Key_Home:
+        cible = 0;
+        break;
+    case Qt::Key_End:
+        cible = n - 1;
+        break;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        [[fallthrough]];
+    case Qt::Key_Menu: {
+        const QRect r = RectTab(std::max(courant, 0));
+        const QPoint point = r.isEmpty() ? QPoint(0, height()) : r.bottomLeft();
+        event->accept();
+        Q_EMIT customContextMenuRequested(point);
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (cible < 0)
+        return;
+    try {
+        SelectionnerOnglet(cible);
+        RendreVisibleTab(cible);
+        update();
+    } catch (const std::exception& e) {
+        SignalerErreur(e);
+    }
+}
+
+void TCustomTabsZK::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TCustomTabsZK::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 
@@ -787,4 +869,14 @@ void TCustomTabsZK::paintEvent(QPaintEvent*)
     // voisin de droite ne doit pas la recouvrir.
     if (marque.isValid())
         p.fillRect(marque, Qt::black);
+    // Barre tenant le clavier : l'onglet courant porte le cadre pointillé du
+    // focus.
+    if (hasFocus()) {
+        const QRect r = RectTab(std::max(OngletCourant(), 0));
+        if (!r.isEmpty()) {
+            p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(4, 4, -5, -5));
+        }
+    }
 }

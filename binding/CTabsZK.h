@@ -95,6 +95,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Sélection de l'onglet ix comme par un clic avec ces touches (Ctrl :
+    // basculer, Maj : plage depuis l'ancre), avec les mêmes refus ; rend
+    // vrai quand la sélection a été prise.
+    bool SelectionnerOnglet(int ix, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Onglet d'où partent le clavier et le menu : l'ancre de la sélection,
+    // sinon le premier sélectionné, sinon -1.
+    int OngletCourant() const;
+
     virtual bool CanChangeSel(int ixNvTab, const QString& SelSrt);
     virtual void Change();
     virtual void ChangeSel();
@@ -113,6 +121,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Au clavier : flèches, Origine, Fin ; la touche menu et
+    // Maj+F10 demandent le menu contextuel sous l'onglet courant.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Identités brutes des objets, pour la classe dérivée qui les retrouve
     // dans ce qu'elle possède sans jamais les reconvertir en pointeurs.

@@ -58,6 +58,19 @@ private:
     TFSelUR* FForme;
 };
 
+// Hauteur de la fenêtre : des lignes entières seulement (aucune coupée),
+// toutes quand elles tiennent dans LignesMin ou dans la hauteur demandée,
+// sinon autant que l'une ou l'autre en montre, la bande du bas faisant
+// défiler le reste.
+constexpr int LignesMin = 10;
+
+int HauteurListe(int demandee, int nbLignes)
+{
+    const int tiennent = qMax(0, demandee - HauteurPnMrg) / HauteurLigne;
+    const int lignes = qBound(1, nbLignes, qMax(LignesMin, tiennent));
+    return lignes * HauteurLigne + HauteurPnMrg;
+}
+
 }  // namespace
 
 TFSelUR::TFSelUR() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
@@ -247,7 +260,7 @@ int ChoisirDansListeUR(const QPoint& point, const QString& texte, int hauteur, i
         f->LB->addItems(texte.split(QStringLiteral("\r\n")));
     const int x = point.x();
     const int y = point.y();
-    const int h = hauteur > 0 ? hauteur : f->height();
+    const int h = HauteurListe(hauteur > 0 ? hauteur : f->height(), f->LB->count());
     f->Fnbsel = -1;
 
     // Largeur : le plus long texte, la barre de défilement quand les lignes

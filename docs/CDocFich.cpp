@@ -260,9 +260,11 @@ void TDocFich::LireLigneCommande()
         if (arg.isEmpty())
             break;
         const QRegularExpressionMatch m = parametre.match(arg);
+        // Le document est le premier argument qui n'est pas un paramètre,
+        // où qu'il soit : « kalvora /CFG:2 etude.KVR » l'ouvre.
         if (m.hasMatch())
             FParamsLC << m.captured(1).toUpper() + QLatin1Char('=') + m.captured(2);
-        else if (i == 0)
+        else if (FDocLC.isEmpty())
             FDocLC = CheminAbsoluReseau(arg);
     }
 }

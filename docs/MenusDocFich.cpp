@@ -102,9 +102,21 @@ void TMenuNouveau::CreerSousMenu()
     FSousMenu = new QMenu();
     FSousMenu->setObjectName(QStringLiteral("MiNouveauModeles"));
     FSousMenu->setAccessibleName(QStringLiteral("modèles de nouveau document"));
-    FSousMenu->setTitle(FElt->text());
+    FSousMenu->setTitle(QStringLiteral("Nouveau d'après un &modèle"));
+    FSousMenu->menuAction()->setObjectName(QStringLiteral("MiNouveauModeles"));
     FEntreeNouveau = AjouterEntree(QStringLiteral("Nouveau"), QString());
-    FElt->setMenu(FSousMenu);
+    // « Nouveau » reste une commande qui crée un document ; les modèles
+    // ont leur propre sous-menu, juste après lui dans chaque menu qui le
+    // montre.
+    const QList<QObject*> associes = FElt->associatedObjects();
+    for (QObject* o : associes) {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (!menu)
+            continue;
+        const QList<QAction*> actions = menu->actions();
+        const qsizetype ix = actions.indexOf(FElt);
+        menu->insertMenu(ix >= 0 && ix + 1 < actions.size() ? actions[ix + 1] : nullptr, FSousMenu);
+    }
     connect(FSousMenu, &QMenu::aboutToShow, this, [this] { Reconstruire(); });
 }
 

@@ -560,7 +560,7 @@ void TCustomGenEdit::ActualiserCouleur()
         return;
     }
     Traduire();
-    if ((FtradOk && FlimOk) || !isEnabled())
+    if ((FtradOk && FlimOk) || !isEnabled() || (VideSansErreur() && QLineEdit::text().isEmpty()))
         AppliquerCouleur(isModified() ? FColorChanging : FColorOk);
     else
         AppliquerCouleur(FColorErr);

@@ -168,6 +168,9 @@ protected:
     // Appelé après une expression qui a changé la valeur : le champ lié y
     // fait enregistrer le changement par son contrôleur.
     virtual void ApresExpression() {}
+    // Vrai quand le champ vide dit que plusieurs valeurs diffèrent : il
+    // garde alors la couleur normale (ce n'est pas une erreur).
+    virtual bool VideSansErreur() const { return false; }
 
     QString Ftext;
     bool FEnEcriture = false;

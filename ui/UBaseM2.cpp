@@ -268,6 +268,8 @@ void TFBaseM2::Construire()
     DC->OnAfficher = [this](void* Pdata) { DCAfficher(Pdata); };
     DC->OnLireFiche = [this](void* Pdata) { DCLireFiche(Pdata); };
     DC->OnDataChanged = [this](QObject*) { DCDataChanged(); };
+    DC->OnNomAffiche = [this](const QString& enreg) { return NomActionAffiche(enreg); };
+    connect(DC, &TDataControl::PilesChangees, this, [this] { MajEdition(); });
     DC->setFixedSize(86, 25);
     TBrEdit->addWidget(DC);
     addToolBar(Qt::TopToolBarArea, TBrEdit);
@@ -432,26 +434,21 @@ void TFBaseM2::ConstruireMenus()
 
     QMenu* edition = barre->addMenu(QStringLiteral("&Edition"));
     edition->setObjectName(QStringLiteral("MiEdition"));
+    // Les touches de défaire et refaire valent dans tout champ de la
+    // fenêtre (RaccourciDeLaFenetre) : elles agissent sur les piles du
+    // document, pas sur le seul texte du champ.
     MiDefaire = NouvelleAction(this, QStringLiteral("MiDefaire"), QStringLiteral("&Défaire"));
-    MiDefaire->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    MiDefaire->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     MiDefaire->setEnabled(false);
     MiRefaire = NouvelleAction(this, QStringLiteral("MiRefaire"), QStringLiteral("&Refaire"));
+    MiRefaire->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     MiRefaire->setEnabled(false);
+    connect(MiDefaire, &QAction::triggered, this, [this] { Commande([this] { DefaireRefaire(urAnnuler); }); });
+    connect(MiRefaire, &QAction::triggered, this, [this] { Commande([this] { DefaireRefaire(urRetablir); }); });
     edition->addAction(MiDefaire);
     edition->addAction(MiRefaire);
 
-    MiCalcul = NouvelleAction(this, QStringLiteral("MiCalcul"), QStringLiteral("&Calcul"));
-    connect(MiCalcul, &QAction::triggered, this, [this] {
-        Commande([this] {
-            if (FDoc) {
-                DC->TerminerSaisie();
-                MajListeCalculs();
-                FDoc->CalculerTout();
-            }
-            DC->Afficher();
-        });
-    });
-    barre->addAction(MiCalcul);
+    ConstruireMenuCalcul(barre);
 
     QMenu* voir = barre->addMenu(QStringLiteral("&Voir"));
     voir->setObjectName(QStringLiteral("MiVoir"));
@@ -465,7 +462,7 @@ void TFBaseM2::ConstruireMenus()
     });
     voir->addAction(MiOptions);
 
-    MiLangue = NouvelleAction(this, QStringLiteral("MiLangue"), QStringLiteral("Langue"));
+    MiLangue = NouvelleAction(this, QStringLiteral("MiLangue"), QStringLiteral("&Langue"));
     connect(MiLangue, &QAction::triggered, this, [this] {
         Commande([this] {
             if (ChoisirLangue)
@@ -520,6 +517,87 @@ void TFBaseM2::ConstruireMenus()
         Commande([this] {
             DC->TerminerSaisie();
             DF->Nouveau();
+        });
+    });
+}
+
+void TFBaseM2::ConstruireMenuCalcul(QMenuBar* barre)
+{
+    MnCalcul = barre->addMenu(QStringLiteral("&Calcul"));
+    MnCalcul->setObjectName(QStringLiteral("MnCalcul"));
+    MiCalcul = NouvelleAction(this, QStringLiteral("MiCalcul"), QStringLiteral("&Calculer tout"),
+                              QStringLiteral("refaire le calcul de tous les onglets"));
+    MiCalcul->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(MiCalcul, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (FDoc) {
+                DC->TerminerSaisie();
+                MajListeCalculs();
+                FDoc->CalculerTout();
+            }
+            DC->Afficher();
+        });
+    });
+    addAction(MiCalcul);
+    MnCalcul->addAction(MiCalcul);
+    MnCalcul->addSeparator();
+
+    // Chaque élément mène à la commande du menu des onglets ; ses états la
+    // suivent (MajCommandesOnglets).
+    struct Elt {
+        QAction** action;
+        const char* nom;
+        const char* texte;
+        QAction* onglets;
+        QKeySequence raccourci;
+    };
+    const Elt elements[] = {
+        {&MiCalculAjouter, "MiCalculAjouter", "&Ajouter...", MiAjouter, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {&MiCalculInserer, "MiCalculInserer", "&Insérer...", MiInserer,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+        {&MiCalculDupliquer, "MiCalculDupliquer", "&Dupliquer", MiDupliquerEnFin,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+        {&MiCalculRenommer, "MiCalculRenommer", "&Renommer...", MiRenommer, QKeySequence(Qt::Key_F2)},
+        {&MiCalculSupprimer, "MiCalculSupprimer", "&Supprimer", MiSupprimer,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+        {nullptr, nullptr, nullptr, nullptr, {}},
+        {&MiCalculCouper, "MiCalculCouper", "C&ouper", MiCouper, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)},
+        {&MiCalculCopier, "MiCalculCopier", "Co&pier", MiCopier, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {&MiCalculColler, "MiCalculColler", "Co&ller", MiCollerEnFin, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+        {&MiCalculCollerAvant, "MiCalculCollerAvant", "Coller a&vant", MiCollerAvant,
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
+    };
+    for (const Elt& e : elements) {
+        if (!e.action) {
+            MnCalcul->addSeparator();
+            continue;
+        }
+        QAction* a = NouvelleAction(this, QString::fromLatin1(e.nom), QString::fromUtf8(e.texte));
+        a->setShortcut(e.raccourci);
+        QAction* onglets = e.onglets;
+        connect(a, &QAction::triggered, this, [this, onglets] { Commande([this, onglets] { CommandeCalcul(onglets); }); });
+        addAction(a);
+        MnCalcul->addAction(a);
+        *e.action = a;
+    }
+    MnCalcul->addSeparator();
+    MiOngletPrecedent = NouvelleAction(this, QStringLiteral("MiOngletPrecedent"), QStringLiteral("Onglet pr&écédent"));
+    MiOngletPrecedent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    connect(MiOngletPrecedent, &QAction::triggered, this, [this] { Commande([this] { ChangerOnglet(-1); }); });
+    MiOngletSuivant = NouvelleAction(this, QStringLiteral("MiOngletSuivant"), QStringLiteral("Onglet s&uivant"));
+    MiOngletSuivant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    connect(MiOngletSuivant, &QAction::triggered, this, [this] { Commande([this] { ChangerOnglet(1); }); });
+    for (QAction* a : {MiOngletPrecedent, MiOngletSuivant}) {
+        addAction(a);
+        MnCalcul->addAction(a);
+    }
+    // Le menu ouvert montre ce qui est permis avec les données montrées.
+    connect(MnCalcul, &QMenu::aboutToShow, this, [this] {
+        Commande([this] {
+            EnregistrerTousChangements();
+            if (!MajCommandesOnglets(true))
+                QApplication::beep();
+            DC->Afficher();
         });
     });
 }
@@ -609,15 +687,89 @@ void TFBaseM2::MajCommandes()
     AcFichEnr->setEnabled(doc && FDoc->DU && FDoc->DU->Modified());
     TC->setEnabled(doc);
     MiCalcul->setEnabled(doc);
+    MnCalcul->menuAction()->setEnabled(doc);
     AcFichEnrSous->setEnabled(doc);
     AcFichFerm->setEnabled(doc);
     MiProprietes->setEnabled(doc);
     MiImprimer->setEnabled(doc);
     MiExporterPdf->setEnabled(doc);
-    if (!doc) {
-        MiDefaire->setEnabled(false);
-        MiRefaire->setEnabled(false);
+    MajEdition();
+    MajCommandesOnglets(false);
+}
+
+void TFBaseM2::MajEdition()
+{
+    if (!MiDefaire || !MiRefaire)
+        return;  // le contrôleur se dispose avant que les menus n'existent
+    const bool libre = FDoc != nullptr && !DC->UndoRedoEnCours();
+    const struct {
+        QAction* action;
+        int UR;
+        QString texte;
+    } elements[] = {{MiDefaire, urAnnuler, QStringLiteral("&Défaire")},
+                    {MiRefaire, urRetablir, QStringLiteral("&Refaire")}};
+    for (const auto& e : elements) {
+        const QString nom = libre ? DC->NomProchaineAction(e.UR) : QString();
+        e.action->setEnabled(libre && (e.UR == urAnnuler ? DC->CanUndo() : DC->CanRedo()));
+        QString texte = e.texte;
+        if (e.action->isEnabled() && !nom.isEmpty())
+            texte += QStringLiteral(" : ") + QString(nom).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        e.action->setText(texte);
     }
+}
+
+void TFBaseM2::DefaireRefaire(int UR)
+{
+    if (!FDoc)
+        return;
+    DC->TerminerSaisie();
+    if (UR == urAnnuler ? !DC->CanUndo() : !DC->CanRedo())
+        return;
+    if (UR == urAnnuler)
+        DC->Undo();
+    else
+        DC->Redo();
+    MajListeCalculs();
+    TC->update();
+    MajCommandes();
+}
+
+QString TFBaseM2::NomActionAffiche(const QString& enreg) const
+{
+    if (enreg.isEmpty())
+        return {};
+    const QString nom = TDataControl::NomAction(enreg);
+    if (enreg.at(0) == QLatin1Char('0')) {
+        // La charge est le troisième champ.
+        const qsizetype a = enreg.indexOf(SepUR::Champ);
+        const qsizetype b = a < 0 ? -1 : enreg.indexOf(SepUR::Champ, a + 1);
+        if (b >= 0) {
+            const QString description = TC->DescriptionAction(enreg.mid(b + 1));
+            if (!description.isEmpty())
+                return description;
+        }
+        return nom;
+    }
+    // Les enregistrements gardent les noms des contrôles ; l'utilisateur lit
+    // ceux des données.
+    static const struct {
+        const char* interne;
+        const char* lu;
+    } noms[] = {
+        {"dcGenEdit1", "N"},
+        {"dcGenEdit2", "Mx"},
+        {"dcGenEdit3", "My"},
+        {"dcMemo1", "coordonnées"},
+        {"GEdRepere", "repère"},
+        {"GedPrec", "précision"},
+        {"GedMaxIter", "itérations"},
+        {"mémo du fichier", "mémo"},
+        {"pbDeplacementCharge", "déplacement de la charge"},
+    };
+    for (const auto& n : noms)
+        if (nom == QString::fromUtf8(n.interne))
+            return QString::fromUtf8(n.lu);
+    return nom;
 }
 
 void TFBaseM2::MontrerPage(QChar p)
@@ -965,27 +1117,79 @@ void TFBaseM2::TCSelectTab(int, bool&)
 void TFBaseM2::PPmTabPopup()
 {
     EnregistrerTousChangements();
-    int ixdebsel0 = -1;
-    int nbsel = 0;
-    bool contigue = false;
-    TC->InfoSelection(ixdebsel0, nbsel, contigue);
-    const bool ok = ValiderLesDonnees();
-    if (!ok)
+    if (!MajCommandesOnglets(true))
         QApplication::beep();
     // La validation vide la liste des résultats et relit les contours : le
     // calcul montré est affiché de nouveau, liste et note comprises.
     DC->Afficher();
-    const bool sel = ok && ixdebsel0 > 0 && nbsel > 0;
+}
+
+bool TFBaseM2::MajCommandesOnglets(bool valider)
+{
+    int ixdebsel0 = -1;
+    int nbsel = 0;
+    bool contigue = false;
+    TC->InfoSelection(ixdebsel0, nbsel, contigue);
+    const bool doc = FDoc != nullptr;
+    const bool ok = !valider || ValiderLesDonnees();
+    const bool calculs = doc && ixdebsel0 > 0 && nbsel > 0;
+    const bool sel = ok && calculs;
+    const bool tampon = TC->TabsAColler();
+    // Des données refusées n'empêchent pas d'ôter ou d'ajouter un onglet :
+    // seules les commandes qui copient les données les attendent valides.
+    MiSupprimer->setEnabled(calculs);
+    MiAjouter->setEnabled(doc);
+    MiInserer->setEnabled(calculs && nbsel == 1);
+    MiRenommer->setEnabled(calculs && nbsel == 1);
     MiCouper->setEnabled(sel);
     MiCopier->setEnabled(sel);
-    MiSupprimer->setEnabled(sel);
     MiDupliquerEnFin->setEnabled(sel);
-    MiRenommer->setEnabled(sel && nbsel == 1);
     MiOngletDefaut->setEnabled(sel && nbsel == 1);
-    MiInserer->setEnabled(sel && nbsel == 1);
-    MiCollerAvant->setEnabled(sel && TC->TabsAColler());
-    MiCollerEnFin->setEnabled(sel && TC->TabsAColler());
-    MiAjouter->setEnabled(ok);
+    MiCollerAvant->setEnabled(sel && tampon);
+    // Le mémo seul sélectionné (document sans calcul) : coller en fin met les
+    // onglets après lui.
+    MiCollerEnFin->setEnabled(ok && doc && nbsel > 0 && tampon);
+    const QPair<QAction*, QAction*> paires[] = {
+        {MiCalculAjouter, MiAjouter},     {MiCalculInserer, MiInserer},     {MiCalculDupliquer, MiDupliquerEnFin},
+        {MiCalculRenommer, MiRenommer},   {MiCalculSupprimer, MiSupprimer}, {MiCalculCouper, MiCouper},
+        {MiCalculCopier, MiCopier},       {MiCalculColler, MiCollerEnFin},  {MiCalculCollerAvant, MiCollerAvant},
+    };
+    for (const auto& [calcul, onglets] : paires)
+        if (calcul)
+            calcul->setEnabled(onglets->isEnabled());
+    if (MiOngletPrecedent) {
+        MiOngletPrecedent->setEnabled(doc && TC->TabsCount() > 1);
+        MiOngletSuivant->setEnabled(doc && TC->TabsCount() > 1);
+    }
+    return ok;
+}
+
+void TFBaseM2::CommandeCalcul(QAction* element)
+{
+    if (!FDoc)
+        return;
+    EnregistrerTousChangements();
+    DC->TerminerSaisie();
+    const bool ok = MajCommandesOnglets(true);
+    if (!element->isEnabled()) {
+        QApplication::beep();
+        if (!ok)
+            DC->Afficher();
+        return;
+    }
+    CommandeOnglets(element);
+    // Un raccourci pris dans un champ : le focus quitte la page qui change.
+    DC->Afficher();
+}
+
+void TFBaseM2::ChangerOnglet(int sens)
+{
+    if (!FDoc || TC->TabsCount() < 2)
+        return;
+    const int courant = std::max(TC->OngletCourant(), 0);
+    const int cible = std::clamp(courant + sens, 0, TC->TabsCount() - 1);
+    if (cible != courant)
+        TC->SelectionnerOnglet(cible);
 }
 
 void TFBaseM2::CommandeOnglets(QAction* element)
@@ -1002,10 +1206,12 @@ void TFBaseM2::CommandeOnglets(QAction* element)
         TC->DupliquerEnFin();
     else if (element == MiSupprimer)
         TC->Supprimer();
-    else if (element == MiAjouter)
-        TC->Ajouter(true);
-    else if (element == MiInserer)
-        TC->Ajouter(false);
+    else if (element == MiAjouter || element == MiInserer) {
+        // Un calcul neuf porte le nom de son onglet pour repère : le champ
+        // n'est jamais vide (donc refusé) à sa création.
+        if (TCalcul* C = CalculDe(TC->Ajouter(element == MiAjouter)); C && C->DAP->Repere.isEmpty())
+            C->DAP->Repere = C->nomtab;
+    }
     else if (element == MiRenommer)
         TC->Renommer();
     else if (element == MiOngletDefaut) {
@@ -1019,6 +1225,7 @@ void TFBaseM2::CommandeOnglets(QAction* element)
     }
     MajListeCalculs();
     TC->update();
+    MajCommandes();
 }
 
 // ---------------------------------------------------------------- Réglages
@@ -1052,6 +1259,38 @@ bool TFBaseM2::eventFilter(QObject* objet, QEvent* e)
             return true;
         }
     }
+    // Défaire, refaire et les commandes du menu « Calcul » passent avant le
+    // traitement propre d'un champ (un champ de texte garde sinon Ctrl+Z
+    // pour lui). Défaire et refaire sont pris ici même, sans passer par
+    // l'état de leur élément de menu : une saisie en cours, pas encore dans
+    // les piles, se défait aussi.
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* touche = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(objet);
+        int UR = 0;
+        if (w && w->window() == this && w == QApplication::focusWidget() && RaccourciDeLaFenetre(touche, UR)) {
+            if (UR == 0) {
+                // Laissé au raccourci de l'élément de menu.
+                if (e->type() == QEvent::ShortcutOverride) {
+                    e->ignore();
+                    return true;
+                }
+            } else if (e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+                return true;
+            } else {
+                Commande([this, UR] { DefaireRefaire(UR); });
+                return true;
+            }
+        }
+        // Ctrl+Tab quitte un mémo, où Tab est un caractère.
+        if (e->type() == QEvent::KeyPress && w && w->window() == this && w == QApplication::focusWidget()
+            && qobject_cast<QPlainTextEdit*>(w) && (touche->modifiers() & Qt::ControlModifier)
+            && (touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(touche->key() == Qt::Key_Tab && !(touche->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     // La fenêtre voit les touches la première : Entrée relâchée hors d'un
     // mémo passe au contrôle suivant.
     if (e->type() == QEvent::KeyRelease) {
@@ -1067,6 +1306,36 @@ bool TFBaseM2::eventFilter(QObject* objet, QEvent* e)
         }
     }
     return QMainWindow::eventFilter(objet, e);
+}
+
+bool TFBaseM2::RaccourciDeLaFenetre(const QKeyEvent* touche, int& UR) const
+{
+    UR = 0;
+    if (touche->key() == Qt::Key_unknown || touche->key() == Qt::Key_Control || touche->key() == Qt::Key_Shift
+        || touche->key() == Qt::Key_Alt || touche->key() == Qt::Key_Meta)
+        return false;
+    const QKeySequence sequence(touche->keyCombination());
+    auto porte = [&sequence](const QAction* a) {
+        if (!a)
+            return false;
+        const QList<QKeySequence> raccourcis = a->shortcuts();
+        return std::any_of(raccourcis.begin(), raccourcis.end(),
+                           [&sequence](const QKeySequence& r) { return r.matches(sequence) == QKeySequence::ExactMatch; });
+    };
+    if (FDoc && porte(MiDefaire)) {
+        UR = urAnnuler;
+        return true;
+    }
+    if (FDoc && porte(MiRefaire)) {
+        UR = urRetablir;
+        return true;
+    }
+    for (const QAction* a : {MiCalcul, MiCalculAjouter, MiCalculInserer, MiCalculDupliquer, MiCalculRenommer,
+                             MiCalculSupprimer, MiCalculCouper, MiCalculCopier, MiCalculColler,
+                             MiCalculCollerAvant, MiOngletPrecedent, MiOngletSuivant})
+        if (a && a->isEnabled() && porte(a))
+            return true;
+    return false;
 }
 
 void TFBaseM2::showEvent(QShowEvent* e)

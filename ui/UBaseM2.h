@@ -17,6 +17,8 @@ class QDragEnterEvent;
 class QDropEvent;
 class QPrinter;
 class QGroupBox;
+class QKeyEvent;
+class QMenuBar;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -94,6 +96,21 @@ public:
     QAction* MiInserer = nullptr;
     QAction* MiRenommer = nullptr;
     QAction* MiOngletDefaut = nullptr;
+    // Menu « Calcul » : le calcul de tout le document, les commandes des
+    // onglets (les mêmes que celles du menu des onglets, avec raccourcis) et
+    // le passage d'un onglet à l'autre.
+    QMenu* MnCalcul = nullptr;
+    QAction* MiCalculAjouter = nullptr;
+    QAction* MiCalculInserer = nullptr;
+    QAction* MiCalculDupliquer = nullptr;
+    QAction* MiCalculRenommer = nullptr;
+    QAction* MiCalculSupprimer = nullptr;
+    QAction* MiCalculCouper = nullptr;
+    QAction* MiCalculCopier = nullptr;
+    QAction* MiCalculColler = nullptr;
+    QAction* MiCalculCollerAvant = nullptr;
+    QAction* MiOngletPrecedent = nullptr;
+    QAction* MiOngletSuivant = nullptr;
 
     // ---- Document courant (nul sans document)
     TFichPb* Document() const { return FDoc.get(); }
@@ -126,6 +143,25 @@ public:
     void TCChange();
     void TCSelectTab(int ix, bool& CanSelect);
     void PPmTabPopup();
+    // États des commandes des onglets (menu des onglets et menu « Calcul »).
+    // Avec valider, les données montrées sont d'abord validées : couper,
+    // copier, dupliquer et coller attendent des données valides ; ajouter,
+    // insérer, renommer et supprimer restent offerts. Rend la validation.
+    bool MajCommandesOnglets(bool valider);
+    // Une commande du menu « Calcul » : saisie en cours prise, états
+    // revus avec validation, puis la commande du menu des onglets quand elle
+    // est permise (un bip sinon).
+    void CommandeCalcul(QAction* element);
+    // Ctrl+PgPréc / Ctrl+PgSuiv : l'onglet d'à côté (sens -1 ou +1).
+    void ChangerOnglet(int sens);
+    // Défaire (11) ou refaire (12) depuis le menu ou le clavier : la saisie
+    // en cours est d'abord prise, et devient ainsi l'action défaite.
+    void DefaireRefaire(int UR);
+    // Menu Edition : suit les piles et nomme l'action.
+    void MajEdition();
+    // Ce que l'utilisateur lit d'une action des piles (liste déroulante,
+    // menu Edition) ; vide pour garder le nom gardé.
+    QString NomActionAffiche(const QString& enreg) const;
     // Commande du menu des onglets (par son nom d'élément).
     void CommandeOnglets(QAction* element);
 
@@ -199,6 +235,10 @@ private:
     void Construire();
     void ConstruireMenus();
     void ConstruireOnglets();
+    void ConstruireMenuCalcul(QMenuBar* barre);
+    // Le raccourci d'une commande de la fenêtre (défaire, refaire, menu
+    // « Calcul ») passe avant celui d'un champ qui le prendrait.
+    bool RaccourciDeLaFenetre(const QKeyEvent* touche, int& UR) const;
     // Exécute une commande venue de la boucle d'événements : une erreur est
     // montrée, jamais transmise à Qt.
     void Commande(const std::function<void()>& f);

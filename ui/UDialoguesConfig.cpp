@@ -14,7 +14,7 @@ void AfficherLangue(TFBaseM2& base)
     // Un « & » du nom de langue ne doit pas devenir un raccourci.
     QString nom = LangueNdc();
     nom.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    base.MiLangue->setText(QStringLiteral("Langue (") + nom + QLatin1Char(')'));
+    base.MiLangue->setText(QStringLiteral("&Langue (") + nom + QLatin1Char(')'));
 }
 
 } // namespace

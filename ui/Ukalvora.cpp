@@ -303,6 +303,9 @@ void TFKalvora::Construire()
     MmCoo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MmCoo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MmCoo->SetURtext(QStringLiteral("dcMemo1"));
+    // Tab quitte les coordonnées (une tabulation s'y lirait comme un blanc) ;
+    // Ctrl+Tab aussi, comme dans tout mémo de la fenêtre.
+    MmCoo->setTabChangesFocus(true);
     lCoo->addWidget(MmCoo, 1);
     BtCollerCoo = new QPushButton(QStringLiteral("Coller depuis tableur"), PnCoo);
     Nommer(BtCollerCoo, QStringLiteral("BtCollerCoo"), QStringLiteral("Coller depuis tableur"),
@@ -355,6 +358,11 @@ void TFKalvora::Construire()
     GEdN->SetGE_ValMin(QStringLiteral("1"));
     PnTorseur->setFixedHeight(std::max(75, PnTorseur->sizeHint().height()));
     lSaisie->addWidget(PnTorseur);
+    // Au clavier, les données dans l'ordre où on les tape : repère, précision,
+    // itérations, contour, puis le torseur ; le bouton de collage après.
+    const QList<QWidget*> ordre = {GEdRepere, GedPrec, GedMaxIter, MmCoo, GEdN, GEdMx, GEdMy, BtCollerCoo};
+    for (int i = 1; i < ordre.size(); ++i)
+        QWidget::setTabOrder(ordre[i - 1], ordre[i]);
 
     PnResult = new QWidget(SplitterV);
     PnResult->setObjectName(QStringLiteral("PnResult"));
@@ -621,6 +629,13 @@ void TFKalvora::MajStatut()
     }
     LbInfo->setText(texte);
     LbInfo->setAccessibleDescription(texte);
+    // Rouge pour un échec seulement : une solution s'écrit dans la couleur
+    // normale du texte.
+    QPalette pal = LbInfo->palette();
+    pal.setColor(QPalette::WindowText, FStatut.startsWith(QStringLiteral("Solution trouvée"))
+                                           ? palette().color(QPalette::WindowText)
+                                           : QColor(Qt::red));
+    LbInfo->setPalette(pal);
 }
 
 void TFKalvora::RedessinerSection()

@@ -749,7 +749,9 @@ TEST_F(DocFich, LigneDeCommande)
         QString document;
         int config;
     } cas[] = {
-        {{"/CFG:2", "/home/u/mur.kvr"}, QString(), 2},
+        // Le document est le premier argument qui n'est pas un paramètre.
+        {{"/CFG:2", "/home/u/mur.kvr"}, QStringLiteral("/home/u/mur.kvr"), 2},
+        {{"/CFG:2", "/home/u/a.kvr", "/home/u/b.kvr"}, QStringLiteral("/home/u/a.kvr"), 2},
         {{"/home/u/mur.kvr", "/CFG:2"}, QStringLiteral("/home/u/mur.kvr"), 2},
         {{"/home/u/mur.kvr", "", "/CFG:3"}, QStringLiteral("/home/u/mur.kvr"), 0},
         {{"/cfg:x"}, QString(), 0},

@@ -187,7 +187,11 @@ TEST_F(Menus, SousMenuNouveauRefaitAChaqueOuverture)
     DF->CreerSousMenuNouveau();
     QMenu* sous = Nouveau->SousMenu();
     ASSERT_NE(sous, nullptr);
-    EXPECT_EQ(MiNouveau->menu(), sous);
+    // Nouveau reste une commande ; les modèles suivent dans leur sous-menu.
+    EXPECT_EQ(MiNouveau->menu(), nullptr);
+    const QList<QAction*> fichiers = MenuFichiers->actions();
+    ASSERT_TRUE(fichiers.contains(MiNouveau));
+    EXPECT_EQ(fichiers.value(fichiers.indexOf(MiNouveau) + 1), sous->menuAction());
     // Sans filtre de modèles : « Nouveau » seul.
     MenuFichiers->popup(Fenetre->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MenuFichiers));

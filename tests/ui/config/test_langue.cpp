@@ -52,7 +52,7 @@ TEST_F(Langue, LibelleAuDemarrage)
         TSession session;
         EXPECT_EQ(session.base->MiLangue->isVisible(), c.visible);
         if (c.visible) {
-            EXPECT_EQ(session.base->MiLangue->text(), QStringLiteral("Langue (français)"));
+            EXPECT_EQ(session.base->MiLangue->text(), QStringLiteral("&Langue (français)"));
             EXPECT_TRUE(session.base->menuBar()->actionGeometry(session.base->MiLangue).isValid());
         }
         EXPECT_TRUE(session.Fermer());
@@ -67,7 +67,7 @@ TEST_F(Langue, OkChangeAnnulerGarde)
     Fichier.EcrireLignes(QStringLiteral("français / english / deutsch /  / 1 / >a< / >b< / >c<"));
     TSession session;
     TFBaseM2& base = *session.base;
-    ASSERT_EQ(base.MiLangue->text(), QStringLiteral("Langue (français)"));
+    ASSERT_EQ(base.MiLangue->text(), QStringLiteral("&Langue (français)"));
 
     QStringList vues;
     QString choisieAuDebut;
@@ -84,7 +84,7 @@ TEST_F(Langue, OkChangeAnnulerGarde)
     CliquerMenu(&base, base.MiLangue);
     EXPECT_EQ(vues, (QStringList{QStringLiteral("deutsch"), QStringLiteral("english"), QStringLiteral("français")}));
     EXPECT_EQ(choisieAuDebut, QStringLiteral("français"));
-    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("Langue (english)"));
+    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("&Langue (english)"));
     EXPECT_EQ(LangueNdc(), QStringLiteral("english"));
 
     QuandModal<TFSelLangue>(&Minuteries, [&](TFSelLangue* f) {
@@ -94,7 +94,7 @@ TEST_F(Langue, OkChangeAnnulerGarde)
         QTest::mouseClick(f->BtsOkAnnuler->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     CliquerMenu(&base, base.MiLangue);
-    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("Langue (english)"));
+    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("&Langue (english)"));
     EXPECT_EQ(LangueNdc(), QStringLiteral("english"));
 
     // Échap ferme sans rien changer.
@@ -104,13 +104,13 @@ TEST_F(Langue, OkChangeAnnulerGarde)
         QTest::keyClick(f, Qt::Key_Escape);
     });
     CliquerMenu(&base, base.MiLangue);
-    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("Langue (english)"));
+    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("&Langue (english)"));
     EXPECT_TRUE(Script.Journal.isEmpty()) << Script.Journal.join(QLatin1Char('|')).toStdString();
 
     // Un nouveau lancement repart de la première langue du fichier.
     ASSERT_TRUE(session.Fermer());
     TSession suivante;
-    EXPECT_EQ(suivante.base->MiLangue->text(), QStringLiteral("Langue (français)"));
+    EXPECT_EQ(suivante.base->MiLangue->text(), QStringLiteral("&Langue (français)"));
 }
 
 // Le dialogue s'ouvre sous le pointeur ; au coin bas droit de l'écran, il
@@ -172,7 +172,7 @@ TEST_F(Langue, DialogueSansTextesSignaleLeFichierAbsent)
     ASSERT_FALSE(Script.Messages().isEmpty());
     for (const QString& m : Script.Messages())
         EXPECT_EQ(m, QStringLiteral("pas trouvé le fichier des textes de NdC : ") + Fichier.Chemin());
-    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("Langue (seule)"));
+    EXPECT_EQ(base.MiLangue->text(), QStringLiteral("&Langue (seule)"));
 }
 
 // Un « & » dans un nom de langue reste un caractère du libellé.
@@ -180,7 +180,7 @@ TEST_F(Langue, EsperluetteDuNomNonRaccourci)
 {
     Fichier.EcrireLignes(QStringLiteral("r&d /  / 1 / >a<"));
     TSession session;
-    EXPECT_EQ(session.base->MiLangue->text(), QStringLiteral("Langue (r&&d)"));
+    EXPECT_EQ(session.base->MiLangue->text(), QStringLiteral("&Langue (r&&d)"));
     EXPECT_EQ(SansEsperluette(session.base->MiLangue->text()), QStringLiteral("Langue (r&d)"));
 }
 
