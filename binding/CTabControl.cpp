@@ -171,6 +171,9 @@ void TdcTabControl::GarderTampon()
     }
     FTamponGarde = std::move(copies);
     FTabsCC.clear();
+    // Des onglets coupés dans un document fermé ne peuvent plus le quitter :
+    // ils se collent comme des copies.
+    FcouperTabs = false;
 }
 
 void TdcTabControl::ClearObjects()

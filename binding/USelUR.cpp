@@ -59,16 +59,16 @@ private:
 };
 
 // Hauteur de la fenêtre : des lignes entières seulement (aucune coupée),
-// toutes quand elles tiennent dans LignesMin ou dans la hauteur demandée,
-// sinon autant que l'une ou l'autre en montre, la bande du bas faisant
-// défiler le reste.
+// au moins LignesMin, plus quand la hauteur demandée en montre plus ; les
+// lignes de trop défilent sous la bande du bas. Moins de lignes que de
+// place : toutes sont montrées, et un relâchement sous la dernière les
+// choisit toutes.
 constexpr int LignesMin = 10;
 
-int HauteurListe(int demandee, int nbLignes)
+int HauteurListe(int demandee)
 {
     const int tiennent = qMax(0, demandee - HauteurPnMrg) / HauteurLigne;
-    const int lignes = qBound(1, nbLignes, qMax(LignesMin, tiennent));
-    return lignes * HauteurLigne + HauteurPnMrg;
+    return qMax(LignesMin, tiennent) * HauteurLigne + HauteurPnMrg;
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ int ChoisirDansListeUR(const QPoint& point, const QString& texte, int hauteur, i
         f->LB->addItems(texte.split(QStringLiteral("\r\n")));
     const int x = point.x();
     const int y = point.y();
-    const int h = HauteurListe(hauteur > 0 ? hauteur : f->height(), f->LB->count());
+    const int h = HauteurListe(hauteur > 0 ? hauteur : f->height());
     f->Fnbsel = -1;
 
     // Largeur : le plus long texte, la barre de défilement quand les lignes

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -313,14 +314,17 @@ TEST_F(OngletsObjets, AjouterNomsRefuses)
         const char* nom;
         QString refuse;
         QString montreEnsuite;
+        QString raison;  // dans le message qui dit pourquoi
     };
     const Cas cas[] = {
-        {"vide", QStringLiteral(""), QStringLiteral("")},
-        {"blancs", QStringLiteral(" \t "), QStringLiteral("")},
-        {"même nom autre casse", QStringLiteral("PAGE 1"), QStringLiteral("PAGE 1")},
-        {"CR LF collé", QStringLiteral("x\r\ny"), QStringLiteral("x\r\ny")},
-        {"séparateur d'annulation", QStringLiteral("a") + S3 + QLatin1Char('b'), QStringLiteral("a") + S3 + QLatin1Char('b')},
-        {"tabulation", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        {"vide", QStringLiteral(""), QStringLiteral(""), QStringLiteral("un onglet doit avoir un nom")},
+        {"blancs", QStringLiteral(" \t "), QStringLiteral(""), QStringLiteral("un onglet doit avoir un nom")},
+        {"même nom autre casse", QStringLiteral("PAGE 1"), QStringLiteral("PAGE 1"),
+         QStringLiteral("un onglet s'appelle déjà « PAGE 1 »")},
+        {"CR LF collé", QStringLiteral("x\r\ny"), QStringLiteral("x\r\ny"), QStringLiteral("saut de ligne")},
+        {"séparateur d'annulation", QStringLiteral("a") + S3 + QLatin1Char('b'), QStringLiteral("a") + S3 + QLatin1Char('b'),
+         QStringLiteral("saut de ligne")},
+        {"tabulation", QStringLiteral("a\tb"), QStringLiteral("a\tb"), QStringLiteral("tabulation")},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -331,6 +335,10 @@ TEST_F(OngletsObjets, AjouterNomsRefuses)
         EXPECT_EQ(TC->Ajouter(true), nullptr);
         EXPECT_EQ(port.Demandes.size(), 2);
         EXPECT_EQ(port.Demandes.value(1), QStringLiteral("Ajouter|Nom de la page|") + c.montreEnsuite);
+        const QStringList messages = port.Journal.filter(QStringLiteral("message: "));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("message: nom refusé : ")));
+        EXPECT_TRUE(messages.first().contains(c.raison)) << messages.first().toStdString();
         EXPECT_EQ(TC->TCtoStr(true), avant);
         EXPECT_EQ(DC->PileDefaire(), pile);
     }
@@ -478,19 +486,109 @@ TEST_F(OngletsObjets, SelectionParObjetsEtListes)
     EXPECT_TRUE(TC->ObjTabsSel().isEmpty());
 }
 
-TEST_F(OngletsObjets, TamponVideApresInit)
+// Le tampon vit d'un couper ou copier jusqu'au prochain coller, supprimer,
+// ajouter ou renommer ; un nouveau document (Init) le garde, pour que des
+// onglets passent d'une étude à l'autre.
+TEST_F(OngletsObjets, TamponVideOuGardeSelonLOperation)
+{
+    struct Cas {
+        const char* operation;
+        std::function<void(TdcTabControl&, TPort&)> faire;
+        bool garde;
+    };
+    const Cas cas[] = {
+        {"supprimer", [this](TdcTabControl& tc, TPort&) { Cliquer(2); tc.Supprimer(); }, false},
+        {"ajouter", [](TdcTabControl& tc, TPort& port) { port.Saisies = QStringList{"z"}; tc.Ajouter(true); }, false},
+        {"insérer", [](TdcTabControl& tc, TPort& port) { port.Saisies = QStringList{"z"}; tc.Ajouter(false); }, false},
+        {"renommer", [this](TdcTabControl& tc, TPort& port) { Cliquer(2); port.Saisies = QStringList{"y"}; tc.Renommer(); }, false},
+        {"ajout abandonné", [](TdcTabControl& tc, TPort& port) { port.Saisies = QStringList{"\x1B"}; tc.Ajouter(true); }, true},
+        {"nouveau document", [](TdcTabControl& tc, TPort&) { tc.Init(); }, true},
+        {"objets libérés", [](TdcTabControl& tc, TPort&) { tc.ClearObjects(); }, true},
+    };
+    for (const bool couper : {false, true}) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(couper ? "couper, " : "copier, ") + c.operation);
+            TC->Init();
+            Peupler({"a", "b"});
+            DC->Clear();
+            Cliquer(1);
+            if (couper)
+                TC->CouperTab();
+            else
+                TC->CopierTab();
+            TPort port;
+            c.faire(*TC, port);
+            EXPECT_EQ(TC->TabsAColler(), c.garde);
+            EXPECT_TRUE(port.Imprevus.isEmpty());
+            if (!c.garde)
+                continue;
+            // Collé dans le document suivant, réduit au mémo : après lui, sous
+            // son nom d'origine, et le tampon est vidé.
+            TC->Init();
+            DC->Clear();
+            TC->CollerEnFin();
+            EXPECT_EQ(Noms(), (QStringList{"PG", "a"}));
+            EXPECT_FALSE(TC->TabsAColler());
+            DC->Undo();
+            EXPECT_EQ(Noms(), QStringList{"PG"});
+            DC->Redo();
+            EXPECT_EQ(Noms(), (QStringList{"PG", "a"}));
+        }
+    }
+}
+
+// Une copie venue d'un autre document prend « (2) », « (3) »… quand son nom
+// est déjà pris ; dupliquer deux fois ne donne jamais deux noms égaux.
+TEST_F(OngletsObjets, NomsDesCopiesToujoursUniques)
 {
     Peupler({"a", "b"});
     Cliquer(1);
+    TC->DupliquerEnFin();
+    Cliquer(1);
+    TC->DupliquerEnFin();
+    EXPECT_EQ(Noms(), (QStringList{"PG", "a", "b", "a(2)", "a(3)"}));
+    Cliquer(1);
+    Cliquer(2, Qt::ShiftModifier);
     TC->CopierTab();
-    ASSERT_TRUE(TC->TabsAColler());
     TC->Init();
-    EXPECT_FALSE(TC->TabsAColler());
-    EXPECT_EQ(Noms(), QStringList{"PG"});
-    EXPECT_EQ(TObjCompte::vivants, 0);
-    // Coller en fin n'a plus rien à copier.
+    Peupler({"A", "c"});
     TC->CollerEnFin();
-    EXPECT_EQ(Noms(), QStringList{"PG"});
+    EXPECT_EQ(Noms(), (QStringList{"PG", "A", "c", "a(2)", "b"}));
+}
+
+// Ce que la liste d'annulation lit de chaque opération d'onglets.
+TEST_F(OngletsObjets, DescriptionLisibleDesOperations)
+{
+    Peupler({"a", "b", "c"});
+    TPort port;
+    auto derniere = [this] {
+        const QString enreg = Premier(DC->PileDefaire());
+        return TC->DescriptionAction(enreg.section(QChar(0x0002), 2));
+    };
+    port.Saisies = QStringList{"z"};
+    TC->Ajouter(true);
+    EXPECT_EQ(derniere(), QStringLiteral("onglet ajouté : z"));
+    Cliquer(1);
+    port.Saisies = QStringList{"mur"};
+    TC->Renommer();
+    EXPECT_EQ(derniere(), QStringLiteral("onglet renommé : a → mur"));
+    TC->CopierTab();
+    TC->CollerEnFin();
+    EXPECT_EQ(derniere(), QStringLiteral("onglet collé : mur(2)"));
+    Cliquer(2);
+    TC->CouperTab();
+    TC->CollerEnFin();
+    EXPECT_EQ(derniere(), QStringLiteral("onglets déplacés"));
+    Cliquer(1);
+    Cliquer(2, Qt::ShiftModifier);
+    TC->Supprimer();
+    EXPECT_EQ(derniere(), QStringLiteral("onglets supprimés : mur, c"));
+    // Annulé, l'enregistrement passé sur l'autre pile se lit pareil.
+    DC->Undo();
+    EXPECT_EQ(TC->DescriptionAction(Premier(DC->PileRefaire()).section(QChar(0x0002), 2)),
+              QStringLiteral("onglets supprimés : mur, c"));
+    EXPECT_EQ(TC->DescriptionAction(QStringLiteral("Q")), QString());
+    EXPECT_EQ(TC->DescriptionAction(QString()), QString());
 }
 
 TEST_F(OngletsObjets, SuppressionApresDefilementAuBoutMontreLeDernier)

@@ -240,10 +240,9 @@ TEST_F(ListeUR, LargeurBorneeParLesDeuxLimites)
         {QStringLiteral("court"), 100, 0},
     };
     for (const Cas& c : cas) {
-        int largeur = 0, hauteur = 0;
+        int largeur = 0;
         Quand<TFSelUR>(&minuteries, [&](TFSelUR* f) {
             largeur = f->width();
-            hauteur = f->height();
             const QPoint p = Ligne(f, 0);
             QTest::mouseMove(f->LB->viewport(), p);
             QTest::mousePress(f->LB->viewport(), Qt::LeftButton, {}, p);
@@ -251,9 +250,77 @@ TEST_F(ListeUR, LargeurBorneeParLesDeuxLimites)
         });
         const int n = ChoisirDansListeUR(QPoint(50, 60), c.texte, 100, 100, 500);
         EXPECT_EQ(largeur, c.largeur);
-        EXPECT_EQ(hauteur, 100);
         EXPECT_EQ(n, c.choix);
     }
+}
+
+// Hauteur : place pour dix lignes entières au moins (plus si la hauteur
+// demandée en montre plus), toutes montrées quand il y en a moins ; aucune
+// n'est coupée par le bas.
+TEST_F(ListeUR, HauteurEnLignesEntieresDixAuMoins)
+{
+    struct Cas {
+        int lignes;
+        int hauteurDemandee;
+        int visibles;
+        int place;
+    };
+    const Cas cas[] = {{1, 100, 1, 10}, {3, 100, 3, 10}, {10, 100, 10, 10}, {25, 100, 10, 10},
+                       {25, 400, 22, 22}, {4, 0, 4, 17}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.lignes);
+        QStringList lignes;
+        for (int i = 1; i <= c.lignes; ++i)
+            lignes << QStringLiteral("action %1").arg(i);
+        int entieres = -1, coupees = -1, hauteurListe = -1;
+        Quand<TFSelUR>(&minuteries, [&](TFSelUR* f) {
+            const QRect zone = f->LB->viewport()->rect();
+            hauteurListe = zone.height();
+            entieres = coupees = 0;
+            for (int i = 0; i < f->LB->count(); ++i) {
+                const QRect r = f->LB->visualItemRect(f->LB->item(i));
+                if (r.top() >= zone.top() && r.bottom() <= zone.bottom())
+                    ++entieres;
+                else if (r.top() <= zone.bottom() && r.bottom() >= zone.top())
+                    ++coupees;
+            }
+            QTest::keyClick(f->LB, Qt::Key_Escape);
+        });
+        EXPECT_EQ(ChoisirDansListeUR(QPoint(50, 60), lignes.join(QStringLiteral("\r\n")), c.hauteurDemandee, 100, 500),
+                  -1);
+        EXPECT_EQ(entieres, c.visibles);
+        EXPECT_EQ(coupees, 0);
+        EXPECT_EQ(hauteurListe, c.place * 17);
+    }
+}
+
+// La liste montre ce que le contrôleur fait lire de chaque enregistrement ;
+// les piles gardent leurs noms.
+TEST_F(ListeUR, LaListeMontreLesNomsLus)
+{
+    TroisActions();
+    DC->OnNomAffiche = [](const QString& enreg) {
+        const QString nom = TDataControl::NomAction(enreg);
+        if (nom == QStringLiteral("dcGenEdit1"))
+            return QStringLiteral("N");
+        if (nom == QStringLiteral("dcGenEdit3"))
+            return QStringLiteral("My");
+        return QString();  // garde le nom
+    };
+    const QString pile = DC->PileDefaire();
+    QStringList lignes;
+    OuvrirListe(2, [&](TFSelUR* f) {
+        lignes = Lignes(f);
+        QTest::keyClick(f->LB, Qt::Key_Escape);
+    });
+    EXPECT_EQ(lignes, (QStringList{QStringLiteral("My"), QStringLiteral("dcGenEdit2"), QStringLiteral("N")}));
+    EXPECT_EQ(DC->PileDefaire(), pile);
+    EXPECT_EQ(DC->NomProchaineAction(urAnnuler), QStringLiteral("My"));
+    EXPECT_EQ(DC->NomProchaineAction(urRetablir), QString());
+    DC->Undo();
+    Repos();
+    EXPECT_EQ(DC->NomProchaineAction(urRetablir), QStringLiteral("My"));
+    EXPECT_EQ(DC->NomProchaineAction(urAnnuler), QStringLiteral("dcGenEdit2"));
 }
 
 } // namespace
