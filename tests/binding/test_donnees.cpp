@@ -261,20 +261,24 @@ TEST_F(DonneesTest, DeuxObjetsDifferentsDonnentLEtatMultiple)
     EXPECT_EQ(GEdN->ReadText(), QStringLiteral("100.00"));
 }
 
-TEST_F(DonneesTest, MemoMultipleRougePuisCouleurDeFenetre)
+// Des textes qui diffèrent ne sont pas une erreur : le mémo vide garde la
+// couleur de fenêtre et dit « valeurs différentes ».
+TEST_F(DonneesTest, MemoMultipleSansRougeAvecIndication)
 {
     const QColor base = QApplication::palette(Mm).color(QPalette::Base);
     A->memo = QStringLiteral("x");
     B->memo = QStringLiteral("y");
     Montrer({A.get(), B.get()});
     EXPECT_TRUE(Mm->AffichageMultiple());
-    EXPECT_EQ(Mm->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(Mm->palette().color(QPalette::Base), base);
+    EXPECT_EQ(Mm->placeholderText(), QStringLiteral("valeurs différentes"));
     QString v;
     Mm->LireValeur(v);
     EXPECT_EQ(v, QString());  // l'objet garde son texte
     Montrer({A.get()});
     EXPECT_FALSE(Mm->AffichageMultiple());
     EXPECT_EQ(Mm->palette().color(QPalette::Base), base);
+    EXPECT_TRUE(Mm->placeholderText().isEmpty());
 }
 
 TEST_F(DonneesTest, DeuxAppelsDAfficherValeurPourUnObjetSontSignales)

@@ -196,7 +196,9 @@ TEST_F(FenetreExpression, EffortNormalCalculeRecalculeEtAnnule)
     EXPECT_FALSE(apres.isEmpty()) << calcul->LbInfo->text().toStdString();
     EXPECT_NE(apres, avant);
     EXPECT_TRUE(Calcul(0)->DAP->Data.calcul_ok);
-    EXPECT_EQ(ListeAnnulation(2), QStringList{QStringLiteral("dcGenEdit1")});
+    // La liste lit « N » ; l'enregistrement garde le nom du champ.
+    EXPECT_EQ(ListeAnnulation(2), QStringList{QStringLiteral("N")});
+    EXPECT_EQ(TDataControl::NomAction(base->DC->PileDefaire()), QStringLiteral("dcGenEdit1"));
     QToolButton* annuler = base->DC->Bouton(1);
     QTest::mouseClick(annuler, Qt::LeftButton, {}, QPoint(annuler->width() / 2, annuler->height() / 2));
     Repos();
