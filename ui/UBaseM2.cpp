@@ -1209,8 +1209,21 @@ void TFBaseM2::CommandeOnglets(QAction* element)
     else if (element == MiAjouter || element == MiInserer) {
         // Un calcul neuf porte le nom de son onglet pour repère : le champ
         // n'est jamais vide (donc refusé) à sa création.
-        if (TCalcul* C = CalculDe(TC->Ajouter(element == MiAjouter)); C && C->DAP->Repere.isEmpty())
+        TCalcul* C = CalculDe(TC->Ajouter(element == MiAjouter));
+        if (C && C->DAP->Repere.isEmpty())
             C->DAP->Repere = C->nomtab;
+        // Le contour est la première chose à taper : le clavier y va, une
+        // fois le calcul montré (l'affichage attend le prochain repos).
+        if (C && FKalvora) {
+            QPointer<TFKalvora> fenetre = FKalvora;
+            QMetaObject::invokeMethod(
+                this,
+                [this, fenetre] {
+                    if (fenetre && PageMontree() == QLatin1Char('F'))
+                        fenetre->MmCoo->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+        }
     }
     else if (element == MiRenommer)
         TC->Renommer();

@@ -179,6 +179,8 @@ TEST_F(ClavierTest, AjouterEtDupliquerDuMenuCalcul)
     EXPECT_TRUE(base->TC->GetSelection(4));
     EXPECT_EQ(Calcul(4)->DAP->Repere, QStringLiteral("Poteau P1"));
     EXPECT_EQ(calcul->GEdRepere->ReadText(), QStringLiteral("Poteau P1"));
+    // Le clavier est dans les coordonnées, à taper d'abord.
+    EXPECT_EQ(QApplication::focusWidget(), calcul->MmCoo);
     EXPECT_NE(Fond(calcul->GEdRepere), QColor(Qt::red));
     EXPECT_EQ(base->MiDefaire->text(), QStringLiteral("&Défaire : onglet ajouté : Poteau P1"));
 
