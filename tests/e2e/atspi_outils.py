@@ -12,6 +12,27 @@ class EchecEssai(Exception):
     pass
 
 
+class Bilan:
+    """Les vérifications d'un essai, affichées une à une puis comptées."""
+
+    def __init__(self):
+        self.reussis = 0
+        self.echecs = 0
+
+    def verifier(self, condition, message):
+        if condition:
+            self.reussis += 1
+            print("ok   :", message, flush=True)
+        else:
+            self.echecs += 1
+            print("ÉCHEC:", message, flush=True)
+        return condition
+
+    def conclure(self):
+        print("%d passed, %d failed" % (self.reussis, self.echecs))
+        return 1 if self.echecs else 0
+
+
 def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 

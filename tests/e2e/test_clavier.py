@@ -22,18 +22,8 @@ KALVORA_CALC = os.path.join(CONSTRUCTION, "cli", "kalvora-calc")
 CAPTURES = os.path.join(CONSTRUCTION, "e2e")
 os.makedirs(CAPTURES, exist_ok=True)
 
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
+BILAN = A.Bilan()
+verifier = BILAN.verifier
 
 
 def vrai_sous(condition, delai=8):
@@ -206,11 +196,9 @@ if __name__ == "__main__":
     try:
         principal()
     except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
+        verifier(False, str(e))
         try:
             A.capture(os.path.join(CAPTURES, "clavier-echec.png"))
         except Exception:
             pass
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(BILAN.conclure())
