@@ -69,8 +69,8 @@ private:
 // son coin haut gauche en (x - 1, y - 1), et attend que l'utilisateur
 // choisisse ou s'en aille. Rend l'index (à partir de 0) de la ligne
 // choisie, ou -1. hauteur : celle de la fenêtre quand elle est au-dessus
-// de 0, ramenée à des lignes entières, dix au moins ; largeur entre les deux bornes (la maximale quand
-// elle est au-dessus de 0).
+// de 0, ramenée à des lignes entières, dix au moins ; largeur entre les
+// deux bornes (la maximale quand elle est au-dessus de 0).
 int ChoisirDansListeUR(const QPoint& point, const QString& texte, int hauteur, int largeurMin,
                        int largeurMax);
 
