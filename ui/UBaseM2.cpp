@@ -1296,6 +1296,24 @@ bool TFBaseM2::eventFilter(QObject* objet, QEvent* e)
                 return true;
             }
         }
+        // La barre d'onglets qui a le clavier prend aussi les touches
+        // ordinaires de l'édition pour ses onglets.
+        if (e->type() == QEvent::KeyPress && w == TC && TC->hasFocus()) {
+            const QKeyCombination k = touche->keyCombination();
+            QAction* commande = nullptr;
+            if (k == QKeyCombination(Qt::Key_Delete))
+                commande = MiSupprimer;
+            else if (k == QKeyCombination(Qt::CTRL, Qt::Key_C))
+                commande = MiCopier;
+            else if (k == QKeyCombination(Qt::CTRL, Qt::Key_X))
+                commande = MiCouper;
+            else if (k == QKeyCombination(Qt::CTRL, Qt::Key_V))
+                commande = MiCollerEnFin;
+            if (commande) {
+                Commande([this, commande] { CommandeCalcul(commande); });
+                return true;
+            }
+        }
         // Ctrl+Tab quitte un mémo, où Tab est un caractère.
         if (e->type() == QEvent::KeyPress && w && w->window() == this && w == QApplication::focusWidget()
             && qobject_cast<QPlainTextEdit*>(w) && (touche->modifiers() & Qt::ControlModifier)

@@ -269,6 +269,19 @@ TEST_F(ClavierTest, OngletsAuClavier)
     EXPECT_TRUE(base->TC->GetSelection(3));
     EXPECT_EQ(base->PageMontree(), QLatin1Char('F'));
 
+    // Sur la barre, Ctrl+C, Ctrl+V et Suppr visent les onglets.
+    QTest::keyClick(base->TC, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(base->TC, Qt::Key_V, Qt::ControlModifier);
+    Repos();
+    ASSERT_EQ(base->TC->TabsCount(), 5);
+    EXPECT_EQ(base->TC->GetTab(4), QStringLiteral("Hors tiers, un axe(2)"));
+    base->TC->SelectionnerOnglet(4);
+    QTest::keyClick(base->TC, Qt::Key_Delete);
+    Repos();
+    EXPECT_EQ(base->TC->TabsCount(), 4);
+    base->TC->SelectionnerOnglet(3);
+    Repos();
+
     for (const auto& [touche, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
                                        std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
         QWidget* ouvert = nullptr;
