@@ -70,6 +70,7 @@ public:
     QAction* AcFichEnrSous = nullptr;
     QAction* AcFichFerm = nullptr;
     QAction* MiRecents = nullptr;
+    QAction* MiImportDxf = nullptr;
     QAction* MiImprimer = nullptr;
     QAction* MiExporterPdf = nullptr;
     QAction* MiQuitter = nullptr;
