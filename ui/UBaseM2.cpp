@@ -405,7 +405,7 @@ void TFBaseM2::ConstruireMenus()
     fichiers->addAction(AcFichEnrSous);
     fichiers->addAction(AcFichFerm);
     fichiers->addSeparator();
-    MiImportDxf = NouvelleAction(this, QStringLiteral("MiImportDxf"), QStringLiteral("Importer un contour DXF..."),
+    MiImportDxf = NouvelleAction(this, QStringLiteral("MiImportDxf"), QStringLiteral("&Importer un contour DXF..."),
                                  QStringLiteral("remplacer les coordonnées du calcul par les contours d'un dessin DXF"));
     connect(MiImportDxf, &QAction::triggered, this, [this] {
         Commande([this] {
