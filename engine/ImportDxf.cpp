@@ -1,6 +1,7 @@
 #include "engine/ImportDxf.h"
 
 #include "util/Nombres.h"
+#include "util/StringUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,24 @@ private:
     QStringList FOrdre;
     QHash<QString, int> FNombres;
 };
+
+// Un nom du dessin (fichier, calque, poignée) tel qu'il s'écrit dans le
+// texte des contours : les documents sont enregistrés dans la page de code
+// ANSI, un caractère qu'elle n'a pas y devient « ? » (sans quoi le document
+// ne pourrait plus s'enregistrer).
+QString Ansi(const QString& nom)
+{
+    if (EncodableEnAnsi(nom))
+        return nom;
+    QString r;
+    for (qsizetype i = 0; i < nom.size(); ++i) {
+        const qsizetype n = nom[i].isHighSurrogate() && i + 1 < nom.size() ? 2 : 1;
+        const QString c = nom.mid(i, n);
+        r += EncodableEnAnsi(c) ? c : QStringLiteral("?");
+        i += n - 1;
+    }
+    return r;
+}
 
 QString NomEntite(const TEntiteDxf& e)
 {
@@ -384,7 +403,7 @@ TResultatImportDxf Importer(const TDessinDxf& dessin, const TOptionsImportDxf& o
     auto retenue = [&](const QString& calque) {
         return options.Calque.isEmpty() || calque.compare(options.Calque, Qt::CaseInsensitive) == 0;
     };
-    bool calquePresent = false;
+    bool calquePresent = options.Calque.isEmpty();
     for (const QString& c : dessin.Calques)
         calquePresent = calquePresent || retenue(c);
     if (!calquePresent)
@@ -628,10 +647,10 @@ TResultatImportDxf Importer(const TDessinDxf& dessin, const TOptionsImportDxf& o
     const QString crlf = QStringLiteral("\r\n");
     QString& t = res.Texte;
     t = QStringLiteral("; importé de %1, %2 %3, unité %4, %5")
-            .arg(options.NomFichier,
+            .arg(Ansi(options.NomFichier),
                  options.Calque.isEmpty() && calques.size() > 1 ? QStringLiteral("calques")
                                                                 : QStringLiteral("calque"),
-                 options.Calque.isEmpty() ? calques.join(QStringLiteral(", ")) : options.Calque, unite,
+                 Ansi(options.Calque.isEmpty() ? calques.join(QStringLiteral(", ")) : options.Calque), unite,
                  options.OrigineCentre ? QStringLiteral("origine au centre de gravité")
                                        : QStringLiteral("origine du dessin"))
         + crlf;
@@ -648,7 +667,7 @@ TResultatImportDxf Importer(const TDessinDxf& dessin, const TOptionsImportDxf& o
         for (std::size_t j = 0; j < c.pts.size(); ++j) {
             t += Coordonnee(c.pts[j].x - origine.x) + QLatin1Char(' ') + Coordonnee(c.pts[j].y - origine.y);
             if (j == 0)
-                t += QStringLiteral(" ; ") + c.nom;
+                t += QStringLiteral(" ; ") + Ansi(c.nom);
             t += crlf;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "engine/ImportDxf.h"
 #include "engine/USectionComprimee.h"
+#include "util/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,24 @@ TEST(EntitesEcartees, ListeesParTypeEtNombre)
     EXPECT_NEAR(Mesurer(revenue.Texte).aire, 0.5, 1e-12);
 }
 
+// Les documents s'écrivent dans la page de code ANSI : un nom de calque ou
+// de fichier qu'elle ne sait pas écrire ne doit pas rendre le document
+// impossible à enregistrer.
+TEST(TexteImporte, NomsHorsDeLaPageDeCodeRemplaces)
+{
+    TOptionsImportDxf o;
+    o.NomFichier = QStringLiteral("опора.dxf");
+    const TResultatImportDxf r =
+        Importer(TDessinDxfTest(6).Polyligne("1", "Фундамент", {{0, 0}, {1, 0}, {0, 1}}), o);
+    ASSERT_TRUE(r.Ok) << r.Erreur.toStdString();
+    EXPECT_TRUE(EncodableEnAnsi(r.Texte)) << r.Texte.toStdString();
+    EXPECT_TRUE(r.Texte.startsWith(QStringLiteral("; importé de ?????.dxf, calque ?????????, unité m")))
+        << r.Texte.toStdString();
+    // Le filtre du calque, lui, garde son nom.
+    o.Calque = QStringLiteral("фундамент");
+    EXPECT_TRUE(Importer(TDessinDxfTest(6).Polyligne("1", "Фундамент", {{0, 0}, {1, 0}, {0, 1}}), o).Ok);
+}
+
 struct CasRefus {
     const char* nom;
     TDessinDxfTest dessin;
@@ -290,6 +309,7 @@ TEST(ImportRefuse, MessageQuiNommeLaCause)
         {"un contour en huit",
          TDessinDxfTest(4).Polyligne("8", "0", {{0, 0}, {1000, 1000}, {1000, 0}, {0, 2000}}), {}, {},
          QStringLiteral("le contour LWPOLYLINE 8, calque 0 se recoupe lui-même : import refusé")},
+        {"dessin vide", TDessinDxfTest(4), {}, {}, QStringLiteral("aucun contour fermé dans essai.dxf")},
         {"calque absent",
          TDessinDxfTest(4).Polyligne("8", "MUR", {{0, 0}, {1000, 0}, {0, 1000}}), QStringLiteral("FONDATION"), {},
          QStringLiteral("aucune entité sur le calque « FONDATION » (calques du dessin : MUR)")},
