@@ -224,29 +224,29 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     return DA.Data.calcul_ok ? SortieSucces : SortieSansSolution;
 }
 
+// Vrai quand l'option (« --coo ») est parmi les arguments, seule ou « =valeur ».
+bool OptionPresente(const QStringList& args, const QString& option)
+{
+    for (const QString& a : args)
+        if (a == option || a.startsWith(option + QLatin1Char('=')))
+            return true;
+    return false;
+}
+
 const TInscriptionMode InscriptionCoo(TModeCli{
     QStringLiteral("coo"),
     500,
     UsageCoo + QStringLiteral("    contraintes dans la section décrite par FICHIER (- : entrée standard)"),
-    [](const QStringList& args) {
-        for (const QString& a : args)
-            if (a == QLatin1String("--coo") || a.startsWith(QLatin1String("--coo=")))
-                return true;
-        return false;
-    },
+    [](const QStringList& args) { return OptionPresente(args, QStringLiteral("--coo")); },
     ExecuterCoo,
 });
 
+// Les mêmes calculs, les contours tirés d'un dessin DXF.
 const TInscriptionMode InscriptionDxf(TModeCli{
     QStringLiteral("dxf"),
     500,
     UsageDxf + QStringLiteral("    la même chose sur les contours d'un dessin DXF"),
-    [](const QStringList& args) {
-        for (const QString& a : args)
-            if (a == QLatin1String("--dxf") || a.startsWith(QLatin1String("--dxf=")))
-                return true;
-        return false;
-    },
+    [](const QStringList& args) { return OptionPresente(args, QStringLiteral("--dxf")); },
     ExecuterCoo,
 });
 
