@@ -20,6 +20,7 @@ TFImportDxf::TFImportDxf(QWidget* owner, const QString& nomFichier, const TDessi
 
     LbDessin = new QLabel(QStringLiteral("Dessin : %1").arg(nomFichier), this);
     LbDessin->setObjectName(QStringLiteral("LbDessin"));
+    LbDessin->setAccessibleName(QStringLiteral("Dessin importé"));
 
     CbCalque = new QComboBox(this);
     CbCalque->setObjectName(QStringLiteral("CbCalque"));

@@ -282,6 +282,28 @@ TEST(TexteImporte, NomsHorsDeLaPageDeCodeRemplaces)
     EXPECT_TRUE(Importer(TDessinDxfTest(6).Polyligne("1", "Фундамент", {{0, 0}, {1, 0}, {0, 1}}), o).Ok);
 }
 
+// Le dessin d'exemple livré : en-tête, tables et poignées d'un vrai fichier ;
+// semelle 2.40 x 1.80 m à l'angle arrondi (R 0.30), fourreau de 0.30 m et
+// gaine de 0.40 x 0.20 m en quatre lignes, cote et texte sur un autre calque.
+TEST(DessinDExemple, SemelleEvidee)
+{
+    TOptionsImportDxf o;
+    o.Calque = QStringLiteral("FONDATION");
+    const TResultatImportDxf r =
+        ImporterFichierDxf(QStringLiteral(KALVORA_DONNEES_TEST "/../../examples/semelle_evidee.dxf"), o);
+    ASSERT_TRUE(r.Ok) << r.Erreur.toStdString();
+    EXPECT_TRUE(r.Avertissement.isEmpty()) << r.Avertissement.toStdString();
+    const TSection s = Mesurer(r.Texte);
+    const double coin = 0.09 - Pi * 0.09 / 4.0, fourreau = Pi * 0.15 * 0.15, gaine = 0.08;
+    EXPECT_NEAR(s.aire, 2.4 * 1.8 - coin - fourreau - gaine, (Pi * 0.15 + Pi * 0.3) * FlecheMaxDxf);
+    EXPECT_EQ(s.vides, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(s.toutHoraire);
+    // Sans filtre, la cote et le texte sont comptés.
+    const TResultatImportDxf tous =
+        ImporterFichierDxf(QStringLiteral(KALVORA_DONNEES_TEST "/../../examples/semelle_evidee.dxf"), {});
+    EXPECT_EQ(tous.Avertissement, QStringLiteral("entités non importées : 1 LINE hors d'un contour fermé, 1 TEXT"));
+}
+
 struct CasRefus {
     const char* nom;
     TDessinDxfTest dessin;
