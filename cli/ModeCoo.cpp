@@ -3,9 +3,11 @@
 // [--sans-contraintes]] : calcule les contraintes d'une section décrite
 // par un texte de contours, comme la fenêtre de calcul, et écrit la ligne
 // d'état puis la liste des résultats (ou un objet JSON) ; --png y ajoute
-// l'image du dessin, nommée d'après le fichier de contours.
+// l'image du dessin, nommée d'après le fichier de contours. Avec --dxf, les
+// contours viennent d'un dessin DXF (cli/OptionsDxf.h).
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
+#include "cli/OptionsDxf.h"
 #include "cli/RapportCli.h"
 
 #include "calc/UFenetreSansEcran.h"
@@ -31,7 +33,8 @@ const QString UsageCoo = QStringLiteral(
 const QStringList OptionsAValeur = QStringList{QStringLiteral("coo"), QStringLiteral("N"),
                                                 QStringLiteral("Mx"), QStringLiteral("My"),
                                                 QStringLiteral("maxiter"), QStringLiteral("precision")}
-                                    + OptionsImagesAValeur() + QStringList{OptionPdf};
+                                    + OptionsImagesAValeur() + QStringList{OptionPdf}
+                                    + TOptionsDxfCli::OptionsAValeur();
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
 {
@@ -97,6 +100,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     p.addOption({QStringLiteral("json"), QString()});
     TImagesCalcul::AjouterOptions(p);
     TRapportCli::AjouterOption(p);
+    TOptionsDxfCli::AjouterOptions(p);
 
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args, OptionsAValeur));
@@ -107,7 +111,22 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
         if (p.values(nom).size() > 1 || (nom == QLatin1String("json") && args.count(QStringLiteral("--json")) > 1))
             return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est donnée plusieurs fois").arg(nom));
     }
+    TOptionsDxfCli dxf;
+    QString erreurDxf;
+    if (!dxf.LireOptions(p, erreurDxf))
+        return ErreurUsage(erreurs, erreurDxf);
+    if (p.isSet(QStringLiteral("coo")) && dxf.Demande())
+        return ErreurUsage(erreurs, QStringLiteral("--coo et --dxf s'excluent"));
+    if (dxf.ContourSeul()) {
+        for (const QString& nom : p.optionNames())
+            if (!TOptionsDxfCli::OptionsAValeur().contains(nom) && nom != QLatin1String("contour"))
+                return ErreurUsage(erreurs, QStringLiteral("l'option --%1 ne va pas avec --contour").arg(nom));
+    }
     for (const QString& nom : {QStringLiteral("coo"), QStringLiteral("N")}) {
+        if (nom == QLatin1String("coo") && dxf.Demande())
+            continue;
+        if (nom == QLatin1String("N") && dxf.ContourSeul())
+            continue;
         if (!p.isSet(nom))
             return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est obligatoire").arg(nom));
     }
@@ -147,13 +166,30 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     if (!rapport.LireOption(p, erreur))
         return ErreurUsage(erreurs, erreur);
 
-    const QString nomFichier = p.value(QStringLiteral("coo"));
-    const std::optional<QString> texte = LireContours(nomFichier, erreur);
-    if (!texte) {
-        erreurs << "kalvora-calc : " << erreur << "\n";
-        return SortieUsage;
+    const QString nomFichier = dxf.Demande() ? dxf.Fichier() : p.value(QStringLiteral("coo"));
+    if (dxf.Demande()) {
+        // Un dessin qui ne donne pas de section n'est pas importé du tout.
+        QString avertissement;
+        const std::optional<QString> texte = dxf.Importer(erreur, avertissement);
+        if (!texte) {
+            erreurs << "kalvora-calc : " << erreur << "\n";
+            return SortieSansSolution;
+        }
+        if (!avertissement.isEmpty())
+            erreurs << "kalvora-calc : " << avertissement << "\n";
+        if (dxf.ContourSeul()) {
+            sortie << QString(*texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return SortieSucces;
+        }
+        DA.Data.txtcoo = *texte;
+    } else {
+        const std::optional<QString> texte = LireContours(nomFichier, erreur);
+        if (!texte) {
+            erreurs << "kalvora-calc : " << erreur << "\n";
+            return SortieUsage;
+        }
+        DA.Data.txtcoo = *texte;
     }
-    DA.Data.txtcoo = *texte;
 
     TFenetreCalculSansEcran F;
     Calculer(DA, F);
@@ -188,16 +224,29 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     return DA.Data.calcul_ok ? SortieSucces : SortieSansSolution;
 }
 
+// Vrai quand l'option (« --coo ») est parmi les arguments, seule ou « =valeur ».
+bool OptionPresente(const QStringList& args, const QString& option)
+{
+    for (const QString& a : args)
+        if (a == option || a.startsWith(option + QLatin1Char('=')))
+            return true;
+    return false;
+}
+
 const TInscriptionMode InscriptionCoo(TModeCli{
     QStringLiteral("coo"),
     500,
     UsageCoo + QStringLiteral("    contraintes dans la section décrite par FICHIER (- : entrée standard)"),
-    [](const QStringList& args) {
-        for (const QString& a : args)
-            if (a == QLatin1String("--coo") || a.startsWith(QLatin1String("--coo=")))
-                return true;
-        return false;
-    },
+    [](const QStringList& args) { return OptionPresente(args, QStringLiteral("--coo")); },
+    ExecuterCoo,
+});
+
+// Les mêmes calculs, les contours tirés d'un dessin DXF.
+const TInscriptionMode InscriptionDxf(TModeCli{
+    QStringLiteral("dxf"),
+    500,
+    UsageDxf + QStringLiteral("    la même chose sur les contours d'un dessin DXF"),
+    [](const QStringList& args) { return OptionPresente(args, QStringLiteral("--dxf")); },
     ExecuterCoo,
 });
 

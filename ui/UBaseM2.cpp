@@ -407,6 +407,17 @@ void TFBaseM2::ConstruireMenus()
     fichiers->addAction(AcFichEnrSous);
     fichiers->addAction(AcFichFerm);
     fichiers->addSeparator();
+    MiImportDxf = NouvelleAction(this, QStringLiteral("MiImportDxf"), QStringLiteral("&Importer un contour DXF..."),
+                                 QStringLiteral("remplacer les coordonnées du calcul par les contours d'un dessin DXF"));
+    connect(MiImportDxf, &QAction::triggered, this, [this] {
+        Commande([this] {
+            if (FKalvora && PageMontree() == QLatin1Char('F') && FKalvora->DAactif())
+                FKalvora->ImporterContourDxf();
+            else
+                Interaction().Message(QStringLiteral("Choisissez d'abord l'onglet du calcul qui recevra le contour."));
+        });
+    });
+    fichiers->addAction(MiImportDxf);
     MiImprimer = NouvelleAction(this, QStringLiteral("MiImprimer"), QStringLiteral("Imprimer..."),
                                 QStringLiteral("imprimer la note et le dessin des calculs"));
     MiImprimer->setShortcut(QKeySequence::Print);
@@ -693,6 +704,7 @@ void TFBaseM2::MajCommandes()
     MiProprietes->setEnabled(doc);
     MiImprimer->setEnabled(doc);
     MiExporterPdf->setEnabled(doc);
+    MiImportDxf->setEnabled(doc);
     MajEdition();
     MajCommandesOnglets(false);
 }

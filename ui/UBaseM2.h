@@ -72,6 +72,7 @@ public:
     QAction* AcFichEnrSous = nullptr;
     QAction* AcFichFerm = nullptr;
     QAction* MiRecents = nullptr;
+    QAction* MiImportDxf = nullptr;
     QAction* MiImprimer = nullptr;
     QAction* MiExporterPdf = nullptr;
     QAction* MiQuitter = nullptr;

@@ -7,12 +7,15 @@
 #include "settings/CwinReg.h"
 #include "ui/DessinSection.h"
 #include "ui/EncodeurJpeg.h"
+#include "ui/UImportDxf.h"
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <QPointer>
@@ -307,6 +312,8 @@ void TFKalvora::Construire()
     // Ctrl+Tab aussi, comme dans tout mémo de la fenêtre.
     MmCoo->setTabChangesFocus(true);
     lCoo->addWidget(MmCoo, 1);
+    // Un dessin DXF déposé sur les coordonnées s'importe.
+    MmCoo->viewport()->installEventFilter(this);
     BtCollerCoo = new QPushButton(QStringLiteral("Coller depuis tableur"), PnCoo);
     Nommer(BtCollerCoo, QStringLiteral("BtCollerCoo"), QStringLiteral("Coller depuis tableur"),
            QStringLiteral("Accepte séparateurs TAB et espaces"));
@@ -861,6 +868,86 @@ QString TFKalvora::TexteTableurEnCoordonnees(const QString& presse)
         resultat += x + QLatin1Char(' ') + y + QStringLiteral("\r\n");
     }
     return resultat.trimmed();
+}
+
+QString TFKalvora::DessinDxfDepose(const QMimeData* donnees)
+{
+    if (!donnees || !donnees->hasUrls())
+        return QString();
+    for (const QUrl& url : donnees->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return QString();
+}
+
+bool TFKalvora::eventFilter(QObject* objet, QEvent* e)
+{
+    if (objet == MmCoo->viewport()
+        && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop)) {
+        auto* depot = static_cast<QDropEvent*>(e);
+        const QString chemin = DessinDxfDepose(depot->mimeData());
+        if (!chemin.isEmpty() && FDAactif) {
+            depot->acceptProposedAction();
+            // Hors du glisser-déposer : l'import ouvre des boîtes modales.
+            if (e->type() == QEvent::Drop)
+                QTimer::singleShot(0, this, [this, chemin] {
+                    try {
+                        ImporterContourDxf(chemin);
+                    } catch (const std::exception& ex) {
+                        Interaction().Message(QString::fromUtf8(ex.what()));
+                    }
+                });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, e);
+}
+
+bool TFKalvora::ImporterContourDxf(const QString& cheminDonne)
+{
+    if (!FDAactif)
+        return false;
+    // Ce qui est en cours de saisie est enregistré avant : l'import reste
+    // une annulation à lui seul.
+    if (FDC)
+        FDC->EnregistrerChangements();
+    QString chemin = cheminDonne;
+    if (chemin.isEmpty())
+        chemin = Interaction().NomFichierOuvrir(QStringLiteral("Importer un contour DXF"), FDossierDxf,
+                                                QStringLiteral("dessins DXF (*.dxf)|*.dxf|tous fichiers (*.*)|*.*"));
+    if (chemin.isEmpty())
+        return false;
+    FDossierDxf = QFileInfo(chemin).absolutePath();
+
+    TDessinDxf dessin;
+    QString erreur, unite;
+    if (!LireFichierDxf(chemin, dessin, erreur) || !UniteDessinDxf(dessin, unite, erreur)) {
+        Interaction().Message(QStringLiteral("Import DXF impossible : ") + erreur);
+        return false;
+    }
+    TFImportDxf boite(window(), QFileInfo(chemin).fileName(), dessin, unite);
+    if (boite.exec() != QDialog::Accepted)
+        return false;
+    const TResultatImportDxf r = ImporterDxf(dessin, boite.Options());
+    if (!r.Ok) {
+        Interaction().Message(QStringLiteral("Import DXF impossible : ") + r.Erreur);
+        return false;
+    }
+    QString actuel;
+    MmCoo->LireValeur(actuel);
+    if ((MmCoo->AffichageMultiple() || !actuel.trimmed().isEmpty() || !FDAactif->Data.txtcoo.trimmed().isEmpty())
+        && !Interaction().QuestionOuiNon(
+            QStringLiteral("Remplacer les coordonnées par les contours de %1 ?").arg(QFileInfo(chemin).fileName())))
+        return false;
+    MmCoo->TypeText(r.Texte);
+    // Juste après les boîtes, la fenêtre n'est pas toujours redevenue
+    // active, ce que l'enregistrement de la saisie demande : il est fait ici
+    // sans cette condition.
+    if (FDC)
+        FDC->TerminerSaisie();
+    if (!r.Avertissement.isEmpty())
+        Interaction().Message(QStringLiteral("%1 contour(s) importé(s) ; %2.").arg(r.NbContours).arg(r.Avertissement));
+    return true;
 }
 
 void TFKalvora::BtCollerCooClick()

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMimeData;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -102,6 +103,16 @@ public:
     // un déplacement de la charge.
     const TDonneesAppli* DADessine() const;
 
+    // ---- Contour tiré d'un dessin DXF
+    // Fichiers › Importer un contour DXF... (chemin vide : il est demandé) ou
+    // dessin déposé sur les coordonnées : les choix de la boîte TFImportDxf,
+    // puis, après accord quand il y a déjà des coordonnées, le texte des
+    // contours remplace celui du calcul comme une saisie (une annulation le
+    // remet). Vrai quand il l'a remplacé ; rien ne change sur une erreur.
+    bool ImporterContourDxf(const QString& chemin = QString());
+    // Le premier fichier .dxf local d'un glisser-déposer, sinon vide.
+    static QString DessinDxfDepose(const QMimeData* donnees);
+
     // ---- Boutons et boîte de peinture
     void BtCollerCooClick();
     void pbClick();
@@ -151,10 +162,15 @@ public:
     void SetHauteurPnResult(int hauteur);
     int LargeurPnDataDefaut() const;
 
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
 private:
     TDataControl* FDC = nullptr;
     TDonneesAppli* FDAactif = nullptr;
     void Construire();
+    // Dossier du dernier dessin importé.
+    QString FDossierDxf;
 
     // Texte de la ligne d'état donné par le calcul, que complète la mention
     // du noyau central.
