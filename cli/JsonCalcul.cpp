@@ -1,5 +1,6 @@
 #include "cli/JsonCalcul.h"
 
+#include "calc/USynthese.h"
 #include "engine/UNoyauCentral.h"
 
 #include <QJsonArray>
@@ -41,6 +42,10 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
         noyau.append(QJsonArray{p.X, p.Y});
     const bool dansNoyau = d.TN != 0.0 && std::isfinite(d.TMy / d.TN) && std::isfinite(d.TMx / d.TN)
                            && n.Contient(TV2R(d.TMy / d.TN, -d.TMx / d.TN));
+    // Synthèse de la solution : sans solution, ses grandeurs sont null.
+    const TSyntheseCalcul s = SyntheseCalcul(DA);
+    auto siResolu = [&s](const QJsonValue& v) { return s.resolu ? v : QJsonValue(); };
+    auto siExc = [&s](double v) { return s.exc_definie ? QJsonValue(v) : QJsonValue(); };
     return QJsonObject{
         {QStringLiteral("statut"), statut},
         {QStringLiteral("section_ok"), d.section_ok},
@@ -67,5 +72,10 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
         {QStringLiteral("noyau"), noyau},
         {QStringLiteral("noyau_statut"), n.Statut},
         {QStringLiteral("charge_dans_noyau"), dansNoyau},
+        {QStringLiteral("aire_comprimee"), siResolu(s.aire_comprimee)},
+        {QStringLiteral("part_comprimee"), siResolu(s.part_comprimee)},
+        {QStringLiteral("ex"), siExc(s.ex)},
+        {QStringLiteral("ey"), siExc(s.ey)},
+        {QStringLiteral("point_ctrmax"), siResolu(QJsonArray{s.point_ctrmax.X, s.point_ctrmax.Y})},
     };
 }

@@ -16,5 +16,8 @@
 // contraintes listées), cm (sxy, sx, sy, hx, hy, jx, jy, jxy), ctrmax,
 // contours (vide, ptspos en paires [x, y], contraintes), noyau (sommets du
 // noyau central en paires [x, y], sens horaire ; vide sans noyau),
-// noyau_statut (pourquoi il n'y en a pas, vide sinon), charge_dans_noyau.
+// noyau_statut (pourquoi il n'y en a pas, vide sinon), charge_dans_noyau,
+// aire_comprimee (m²), part_comprimee (% de l'aire de la section) et
+// point_ctrmax ([x, y] du sommet le plus comprimé), null sans solution, ex
+// et ey (My/N et −Mx/N, m), null quand N = 0.
 QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut);

@@ -2,6 +2,7 @@
 
 #include "binding/CDataControl.h"
 #include "calc/UResolution.h"
+#include "calc/USynthese.h"
 #include "engine/UNoyauCentral.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
@@ -628,6 +629,10 @@ void TFKalvora::MajStatut()
 {
     QString texte = FStatut;
     const TDonneesAppli* DA = DADessine();
+    // Après une solution, la part comprimée de la section suit le texte du
+    // calcul.
+    if (DA && DA->Data.section_ok && DA->Data.calcul_ok && !texte.isEmpty())
+        texte += QStringLiteral(" ; ") + TexteZoneComprimee(SyntheseCalcul(*DA));
     if (CkBxDessNoyau->isChecked() && DA && DA->Data.section_ok && DA->Data.calcul_ok
         && DA->Data.exc_ok) {
         const TNoyauCentral* noyau = NoyauDessine();
