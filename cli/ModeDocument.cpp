@@ -14,6 +14,11 @@
 // lu du tout, pour une erreur d'usage, un enregistrement refusé ou manqué ou
 // une image non écrite. Un enregistrement refusé n'empêche ni les calculs ni
 // leur sortie.
+//
+// --recap écrit à la place des notes le récapitulatif du document (une ligne
+// par calcul, colonnes alignées ; --csv en CSV, --json en tableau JSON) ; le
+// code de sortie est alors 1 quand un calcul n'a pas de solution ou dépasse
+// la contrainte admissible du document, 2 quand celle-ci est illisible.
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "cli/Modes.h"
@@ -23,8 +28,11 @@
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
 #include "files/CFileHeader.h"
+#include "files/UContrainteAdmissible.h"
+#include "files/URecapDocument.h"
 #include "files/Uglob2.h"
 #include "util/Erreurs.h"
+#include "util/Nombres.h"
 #include "util/StringUtils.h"
 
 #include <QCommandLineParser>
@@ -39,10 +47,13 @@
 
 namespace {
 
-const QString UsageDocument =
-    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages + UsageRapport;
+const QString UsageDocument = QStringLiteral("DOCUMENT.KVR [--json] [--recap [--csv]] "
+                                             "[--enregistrer-sous FICHIER.KVR]")
+                              + UsageImages + UsageRapport;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
+const QString OptionRecap = QStringLiteral("recap");
+const QString OptionCsv = QStringLiteral("csv");
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
 {
@@ -185,6 +196,8 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
 {
     QCommandLineParser p;
     p.addOption({OptionJson, QString()});
+    p.addOption({OptionRecap, QString()});
+    p.addOption({OptionCsv, QString()});
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
     TImagesCalcul::AjouterOptions(p);
     TRapportCli::AjouterOption(p);
@@ -200,6 +213,11 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         return ErreurUsage(erreurs, QStringLiteral("l'option --%1 est donnée plusieurs fois")
                                         .arg(OptionEnregistrer));
     const bool json = p.isSet(OptionJson);
+    const bool recap = p.isSet(OptionRecap);
+    if (p.isSet(OptionCsv) && !recap)
+        return ErreurUsage(erreurs, QStringLiteral("--csv ne s'emploie qu'avec --recap"));
+    if (p.isSet(OptionCsv) && json)
+        return ErreurUsage(erreurs, QStringLiteral("--csv et --json ne vont pas ensemble"));
     const QString cible = p.value(OptionEnregistrer);
     if (p.isSet(OptionEnregistrer) && cible.isEmpty())
         return ErreurUsage(erreurs, QStringLiteral("--%1 : nom de fichier vide").arg(OptionEnregistrer));
@@ -264,7 +282,33 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     InstallerFenetreCalcul(precedente);
 
     bool tousResolus = doc.CalculsIllisibles.isEmpty();
-    if (json) {
+    bool recapConforme = true;
+    bool sigmaAdmIllisible = false;
+    if (recap) {
+        const TRecapitulatif r = RecapitulatifDocument(doc);
+        recapConforme = r.Conforme();
+        // Une contrainte admissible abîmée à la main ne peut être vérifiée :
+        // le code 0 dirait à tort qu'aucun calcul ne la dépasse.
+        const QString texteAdm = TexteContrainteAdmissible(*doc.FH);
+        if (!ContrainteAdmissibleValide(texteAdm)) {
+            erreurs << "kalvora-calc : contrainte admissible illisible dans les propriétés du document : « "
+                    << texteAdm << " » (un réel > 0 en MPa, point décimal, est attendu) ; elle n'est pas "
+                                   "vérifiée\n";
+            sigmaAdmIllisible = true;
+        }
+        if (json)
+            sortie << QString::fromUtf8(QJsonDocument(r.Json()).toJson(QJsonDocument::Indented));
+        else if (p.isSet(OptionCsv))
+            sortie << r.TexteCsv();
+        else {
+            sortie << r.TexteAligne();
+            const QString extremes = r.TexteExtremes();
+            if (!extremes.isEmpty())
+                sortie << extremes << "\n";
+            if (r.sigmaAdm)
+                sortie << "contrainte admissible du sol : " << ReelVersTexte(*r.sigmaAdm) << " MPa\n";
+        }
+    } else if (json) {
         QJsonArray calculs;
         for (const TResultatCalcul& r : std::as_const(resultats)) {
             QJsonObject o = JsonCalcul(*r.calcul->DAP, r.statut);
@@ -279,7 +323,7 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         const TResultatCalcul& r = resultats[i];
         if (r.calcul->EtatCalcul() != 1)
             tousResolus = false;
-        if (json)
+        if (json || recap)
             continue;
         if (i > 0)
             sortie << "\n";
@@ -315,6 +359,10 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         return SortieUsage;
     if (!imagesEcrites || !rapportEcrit)
         return SortieUsage;
+    if (sigmaAdmIllisible)
+        return SortieUsage;
+    if (recap)
+        return recapConforme ? SortieSucces : SortieSansSolution;
     return tousResolus ? SortieSucces : SortieSansSolution;
 }
 
