@@ -6,9 +6,11 @@
 #include "docs/CDocFich.h"
 #include "docs/MenusDocFich.h"
 #include "docs/ReglagesDocFich.h"
+#include "files/UContrainteAdmissible.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
 #include "ui/URapport.h"
+#include "ui/URecapitulatifPage.h"
 #include "ui/UReprise.h"
 #include "ui/Ukalvora.h"
 #include "util/Erreurs.h"
@@ -33,6 +35,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -298,7 +301,18 @@ void TFBaseM2::Construire()
     MemoFich->SetDataControl(DC);
     MemoFich->SetURtext(QStringLiteral("mémo du fichier"));
     MemoFich->SetRefuserSaisieMult(true);
-    lPG->addWidget(MemoFich);
+    // Sous le mémo, le récapitulatif des calculs.
+    SplitterPG = new QSplitter(Qt::Vertical, PnPG);
+    SplitterPG->setObjectName(QStringLiteral("SplitterPG"));
+    SplitterPG->setChildrenCollapsible(false);
+    SplitterPG->addWidget(MemoFich);
+    PnRecap = new TPnRecap(SplitterPG);
+    PnRecap->LierControleur(DC);
+    PnRecap->OnOuvrirOnglet = [this](int ix) { SelectionnerOnglet(*TC, ix); };
+    SplitterPG->addWidget(PnRecap);
+    SplitterPG->setStretchFactor(0, 1);
+    SplitterPG->setStretchFactor(1, 1);
+    lPG->addWidget(SplitterPG);
     PnData = new QWidget(PnPgs);
     PnData->setObjectName(QStringLiteral("PnData"));
     PnData->setAccessibleName(QStringLiteral("Page de calcul"));
@@ -635,7 +649,10 @@ void TFBaseM2::DebutAppli(TFKalvora* fenetreCalcul)
     WR->AutoFile1._4param = QStringLiteral("\"%1\"");
     WR->AutoFile1.TestAssoc = false;
     // 5
-    InstallerNotificationResultat([this](TDonneesAppli&) { TC->update(); });
+    InstallerNotificationResultat([this](TDonneesAppli&) {
+        TC->update();
+        DemanderRecap();
+    });
     FNotificationInstallee = true;
     // 6
     DC->SetTabControl(TC);
@@ -858,6 +875,8 @@ void TFBaseM2::DFInit()
     LibererDocument();
     TC->update();
     MemoFich->AfficherValeur(QString());
+    PnRecap->GEdSigmaAdm->AfficherValeurS(QString());
+    PnRecap->Vider();
     try {
         if (QWidget* f = focusWidget())
             f->clearFocus();
@@ -1062,6 +1081,8 @@ void TFBaseM2::DCAfficher(void* Pdata)
     if (Pdata == TC->ObjetPG()) {
         MontrerPage(QLatin1Char('T'));
         MemoFich->AfficherValeur(FDoc->MemoFich);
+        PnRecap->GEdSigmaAdm->AfficherValeurS(TexteContrainteAdmissible(*FDoc->FH));
+        ActualiserRecap();
         return;
     }
     MontrerPage(QLatin1Char('F'));
@@ -1075,11 +1096,50 @@ void TFBaseM2::DCLireFiche(void* Pdata)
         return;
     if (Pdata == TC->ObjetPG()) {
         MemoFich->LireValeur(FDoc->MemoFich);
+        // Un texte refusé (le champ est alors dans sa couleur d'erreur)
+        // laisse la contrainte admissible telle qu'elle était.
+        // La valeur d'avant entre dans l'enregistrement d'annulation.
+        QString sigmaAdm = TexteContrainteAdmissible(*FDoc->FH);
+        PnRecap->GEdSigmaAdm->LireValeurS(sigmaAdm);
+        if (SetContrainteAdmissible(*FDoc->FH, sigmaAdm))
+            DemanderRecap();
         FDoc->CalCRC();
         return;
     }
     if (TCalcul* C = CalculDe(Pdata))
         C->LireFiche();
+}
+
+void TFBaseM2::DemanderRecap()
+{
+    // Une fois par tour de boucle, quand la page du mémo est montrée : elle
+    // est refaite de toute façon chaque fois qu'elle se montre.
+    if (FRecapDemande)
+        return;
+    FRecapDemande = true;
+    QTimer::singleShot(0, this, [this] {
+        FRecapDemande = false;
+        if (PageMontree() == QLatin1Char('T'))
+            Commande([this] { ActualiserRecap(); });
+    });
+}
+
+void TFBaseM2::ActualiserRecap()
+{
+    if (!FDoc) {
+        PnRecap->Vider();
+        return;
+    }
+    TRecapitulatif r;
+    QList<int> onglets;
+    r.sigmaAdm = ContrainteAdmissible(*FDoc->FH);
+    for (int ix = 1; ix < TC->TabsCount(); ++ix) {
+        if (const TCalcul* C = CalculDe(TC->GetObjet(ix))) {
+            r.lignes << PnRecap->Ligne(C->nomtab, *C->DAP);
+            onglets << ix;
+        }
+    }
+    PnRecap->Montrer(r, onglets);
 }
 
 void TFBaseM2::DCDataChanged()

@@ -32,6 +32,8 @@ class TMenuNouveau;
 class TMenuRecents;
 class TWinReg;
 struct TDocumentRapport;
+class QSplitter;
+class TPnRecap;
 class TdcMemo;
 class TdcTabControl;
 
@@ -63,6 +65,9 @@ public:
     QGroupBox* PnPG = nullptr;
     QWidget* PnVide = nullptr;
     TdcMemo* MemoFich = nullptr;
+    // Sous le mémo : contrainte admissible et récapitulatif des calculs.
+    QSplitter* SplitterPG = nullptr;
+    TPnRecap* PnRecap = nullptr;
     QMenu* PPmTab = nullptr;
 
     // ---- Actions et éléments de menu
@@ -123,6 +128,10 @@ public:
     void MontrerPage(QChar p);
     QChar PageMontree() const;
     void MajListeCalculs();
+    // Récapitulatif de la page du mémo : refait aussitôt, ou au prochain
+    // tour de boucle (un seul pour plusieurs demandes).
+    void ActualiserRecap();
+    void DemanderRecap();
     bool ValiderLesDonnees();
     void CalculerLesResultats(bool tout, bool AvecValidation);
 
@@ -230,6 +239,7 @@ private:
     bool FFermetureAcceptee = false;
     QString FCopieReprise;
     bool FNotificationInstallee = false;
+    bool FRecapDemande = false;
     // Modèle imposé au prochain DFNouveau (copie d'un document sans nom).
     QString FModeleImpose;
 

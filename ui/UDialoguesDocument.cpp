@@ -1,5 +1,7 @@
 #include "ui/UDialoguesDocument.h"
 
+#include "binding/CDataControl.h"
+
 #include "binding/CDoUndo.h"
 #include "files/Uglob2.h"
 #include "ui/UAidePerso.h"
@@ -70,6 +72,10 @@ void OuvrirProprietes(TFBaseM2& base)
         if (doc->FH->Strings() != avant && doc->DU)
             doc->DU->ModifSvg();
         base.MajCommandes();
+        // La contrainte admissible a pu changer : la page du mémo la remontre
+        // avec son récapitulatif.
+        if (doc->FH->Strings() != avant && base.DC)
+            base.DC->Afficher();
     }
 }
 

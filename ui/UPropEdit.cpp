@@ -1,6 +1,8 @@
 #include "ui/UPropEdit.h"
 
+#include "calc/URecapitulatif.h"
 #include "files/CFileHeader.h"
+#include "files/UContrainteAdmissible.h"
 #include "settings/CwinReg.h"
 #include "util/Interaction.h"
 #include "util/Utils.h"
@@ -189,7 +191,24 @@ void TFPropEdit::Construire()
 
     connect(BtAjouter, &QPushButton::clicked, this, [this] { SansErreur([this] { BtAjouterClick(); }); });
     connect(BtSupprimer, &QPushButton::clicked, this, [this] { SansErreur([this] { BtSupprimerClick(); }); });
-    connect(BtOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtOK, &QPushButton::clicked, this, [this] {
+        // La contrainte admissible du sol se vérifie ici comme sur la page du
+        // mémo : un texte refusé ne doit pas entrer dans le document.
+        ValiderEdition(VLEProp);
+        for (const QString& ligne : LignesGrille(VLEProp)) {
+            const int egal = int(ligne.indexOf(QLatin1Char('=')));
+            if (egal < 0 || ligne.left(egal).compare(NomContrainteAdmissible, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!ContrainteAdmissibleValide(ligne.mid(egal + 1))) {
+                PCProp->setCurrentIndex(pgProprietes);
+                Interaction().Message(QStringLiteral(
+                    "%1 : la contrainte admissible du sol est un réel > 0 en MPa (point décimal), ou vide")
+                                          .arg(NomContrainteAdmissible));
+                return;
+            }
+        }
+        accept();
+    });
     connect(BtAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(PCProp, &QTabWidget::currentChanged, this, [this](int page) { PCPropChange(page); });
     PCPropChange(PCProp->currentIndex());

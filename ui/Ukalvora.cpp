@@ -630,8 +630,8 @@ void TFKalvora::MajStatut()
     QString texte = FStatut;
     const TDonneesAppli* DA = DADessine();
     // Après une solution, la part comprimée de la section suit le texte du
-    // calcul.
-    if (DA && DA->Data.section_ok && DA->Data.calcul_ok && !texte.isEmpty())
+    // calcul (pas un message montré depuis, tel un déplacement refusé).
+    if (DA && DA->Data.section_ok && DA->Data.calcul_ok && !texte.isEmpty() && texte == FStatutCalcul)
         texte += QStringLiteral(" ; ") + TexteZoneComprimee(SyntheseCalcul(*DA));
     if (CkBxDessNoyau->isChecked() && DA && DA->Data.section_ok && DA->Data.calcul_ok
         && DA->Data.exc_ok) {
@@ -652,6 +652,8 @@ void TFKalvora::MajStatut()
 
 void TFKalvora::RedessinerSection()
 {
+    // Le calcul se termine toujours ici : sa ligne d'état est celle montrée.
+    FStatutCalcul = FStatut;
     // Fin d'un calcul (ou sa validation) : la mention du noyau suit.
     MajStatut();
     pb->update();

@@ -175,6 +175,9 @@ private:
     // Texte de la ligne d'état donné par le calcul, que complète la mention
     // du noyau central.
     QString FStatut;
+    // Ligne d'état laissée par le dernier calcul, que la part comprimée
+    // complète.
+    QString FStatutCalcul;
     void MajStatut();
 
     // Noyau de la dernière section demandée, gardé tant que son texte ne
