@@ -235,6 +235,30 @@ TEST_F(Proprietes, AnnulerLaisseLEnTeteMaisRangeLesNomsInternes)
               QStringLiteral("REF="));
 }
 
+TEST_F(Proprietes, ContrainteAdmissibleRefuseeAuOK)
+{
+    // « 0,3 » (virgule) est refusé : le dialogue reste ouvert ; corrigé en
+    // 0.3, OK passe.
+    FH.Strings() = {QStringLiteral("ContrainteAdmissible=0.25"), QStringLiteral("comments=")};
+    const bool ok = Montrer([](TFPropEdit* d) {
+        QLineEdit* ed = CliquerCellule(d->VLEProp, 0, 1, true);
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, QStringLiteral("0,3"));
+        Cliquer(d->BtOK);
+        EXPECT_TRUE(d->isVisible());
+        ed = CliquerCellule(d->VLEProp, 0, 1, true);
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, QStringLiteral("0.3"));
+        Cliquer(d->BtOK);
+    });
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(port.Messages().size(), 1);
+    EXPECT_TRUE(port.Messages().first().contains(QStringLiteral("réel > 0"))) << port.Messages().first().toStdString();
+    EXPECT_EQ(FH.Strings(), (QStringList{QStringLiteral("ContrainteAdmissible=0.3"), QStringLiteral("comments=")}));
+}
+
 TEST(ProprietesSansProprietaire, TermineLeProgramme)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
