@@ -349,6 +349,7 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     if (rapport.Demande()) {
         for (const TResultatCalcul& r : std::as_const(resultats))
             rapport.Ajouter(r.calcul->nomtab, *r.calcul->DAP, r.statut);
+        rapport.DefinirRecap(RecapitulatifDocument(doc));
         if (!rapport.Ecrire(info.absoluteFilePath(), doc.MemoFich, erreurImages)) {
             erreurs << "kalvora-calc : " << erreurImages << "\n";
             rapportEcrit = false;

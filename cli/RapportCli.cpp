@@ -48,6 +48,7 @@ bool TRapportCli::Ecrire(const QString& cheminDocument, const QString& memo, QSt
     doc.chemin = cheminDocument;
     doc.memo = memo;
     doc.calculs = FCalculs;
+    doc.recap = FRecap;
     TRapport rapport(std::move(doc));
     return rapport.EcrirePdf(FChemin, erreur);
 }

@@ -24,10 +24,13 @@ public:
     // Un calcul de plus, dans l'ordre des onglets ; DA doit vivre jusqu'à
     // Ecrire.
     void Ajouter(const QString& nomtab, const TDonneesAppli& DA, const QString& statut);
+    // Le récapitulatif du document, après le mémo.
+    void DefinirRecap(TRecapitulatif recap) { FRecap = std::move(recap); }
     // Écrit le PDF ; faux avec le message de l'échec.
     bool Ecrire(const QString& cheminDocument, const QString& memo, QString& erreur);
 
 private:
     QString FChemin;
     QList<TCalculRapport> FCalculs;
+    std::optional<TRecapitulatif> FRecap;
 };

@@ -1124,21 +1124,30 @@ void TFBaseM2::DemanderRecap()
     });
 }
 
+TRecapitulatif TFBaseM2::RecapOnglets(QList<int>* onglets)
+{
+    TRecapitulatif r;
+    if (!FDoc)
+        return r;
+    r.sigmaAdm = ContrainteAdmissible(*FDoc->FH);
+    for (int ix = 1; ix < TC->TabsCount(); ++ix) {
+        if (const TCalcul* C = CalculDe(TC->GetObjet(ix))) {
+            r.lignes << PnRecap->Ligne(C->nomtab, *C->DAP);
+            if (onglets)
+                *onglets << ix;
+        }
+    }
+    return r;
+}
+
 void TFBaseM2::ActualiserRecap()
 {
     if (!FDoc) {
         PnRecap->Vider();
         return;
     }
-    TRecapitulatif r;
     QList<int> onglets;
-    r.sigmaAdm = ContrainteAdmissible(*FDoc->FH);
-    for (int ix = 1; ix < TC->TabsCount(); ++ix) {
-        if (const TCalcul* C = CalculDe(TC->GetObjet(ix))) {
-            r.lignes << PnRecap->Ligne(C->nomtab, *C->DAP);
-            onglets << ix;
-        }
-    }
+    const TRecapitulatif r = RecapOnglets(&onglets);
     PnRecap->Montrer(r, onglets);
 }
 
@@ -1544,8 +1553,10 @@ bool TFBaseM2::PreparerRapport(TDocumentRapport& rapport, bool& selection)
     rapport.chemin = FDoc->pathF;
     if (selection && !(nbsel > 0 && ixdebsel0 > 0))
         selection = false;
-    if (!selection)
+    if (!selection) {
         rapport.memo = FDoc->MemoFich;
+        rapport.recap = RecapOnglets();
+    }
     for (int ix = 1; ix < TC->TabsCount(); ++ix) {
         if (selection && !TC->GetSelection(ix))
             continue;

@@ -32,6 +32,7 @@ class TMenuNouveau;
 class TMenuRecents;
 class TWinReg;
 struct TDocumentRapport;
+struct TRecapitulatif;
 class QSplitter;
 class TPnRecap;
 class TdcMemo;
@@ -132,6 +133,9 @@ public:
     // tour de boucle (un seul pour plusieurs demandes).
     void ActualiserRecap();
     void DemanderRecap();
+    // Le récapitulatif des onglets de calcul, dans leur ordre ; onglets
+    // reçoit l'index de l'onglet de chaque ligne.
+    TRecapitulatif RecapOnglets(QList<int>* onglets = nullptr);
     bool ValiderLesDonnees();
     void CalculerLesResultats(bool tout, bool AvecValidation);
 

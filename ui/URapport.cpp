@@ -4,6 +4,7 @@
 #include "calc/UResolution.h"
 #include "calc/UinterfaceAppli.h"
 #include "ui/DessinSection.h"
+#include "util/Nombres.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -129,6 +130,25 @@ QStringList TRapport::LignesCalcul(const TCalculRapport& c)
     return lignes;
 }
 
+QStringList TRapport::LignesRecap(const TRecapitulatif& r, QList<qsizetype>* rouges)
+{
+    QStringList lignes{QStringLiteral("RECAPITULATIF DES CALCULS"), QString()};
+    const QStringList tableau = r.TexteAligne().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < tableau.size(); ++i) {
+        // tableau[0] est la ligne des titres.
+        if (rouges && i > 0 && i - 1 < r.lignes.size() && r.Defaillante(r.lignes[i - 1]))
+            *rouges << lignes.size();
+        lignes << tableau[i];
+    }
+    lignes << QString();
+    const QString extremes = r.TexteExtremes();
+    if (!extremes.isEmpty())
+        lignes << extremes;
+    lignes << (r.sigmaAdm ? QStringLiteral("Contrainte admissible du sol : %1 MPa").arg(ReelVersTexte(*r.sigmaAdm))
+                          : QStringLiteral("Contrainte admissible du sol : non donnée"));
+    return lignes;
+}
+
 void TRapport::Decouper(QPagedPaintDevice& surface)
 {
     FPages.clear();
@@ -143,7 +163,24 @@ void TRapport::Decouper(QPagedPaintDevice& surface)
         for (const QString& l : memo.split(QLatin1Char('\n')))
             lignes << Couper(l, fm, m.largeur);
         for (qsizetype i = 0; i < lignes.size(); i += parPage)
-            FPages.append(TPageRapport{-1, lignes.mid(i, parPage), 0, TailleMemo});
+            FPages.append(TPageRapport{PageMemo, lignes.mid(i, parPage), 0, TailleMemo, {}});
+    }
+
+    if (FDoc.recap && !FDoc.recap->lignes.isEmpty()) {
+        QList<qsizetype> rouges;
+        const QStringList lignes = LignesRecap(*FDoc.recap, &rouges);
+        // En largeur, le tableau tient par la taille de sa police ; les
+        // lignes ne sont pas coupées, pour que les colonnes restent droites.
+        const double taille = TaillePourLignes(lignes, surface, m.largeur);
+        const QFontMetricsF fm(PoliceNote(taille), &surface);
+        const int parPage = std::max(1, int(m.HauteurCorps() / fm.lineSpacing()));
+        for (qsizetype i = 0; i < lignes.size(); i += parPage) {
+            TPageRapport page{PageRecap, lignes.mid(i, parPage), 0, taille, {}};
+            for (const qsizetype r : rouges)
+                if (r >= i && r < i + parPage)
+                    page.lignesRouges << r - i;
+            FPages.append(page);
+        }
     }
 
     for (int ic = 0; ic < FDoc.calculs.size(); ++ic) {
@@ -155,7 +192,7 @@ void TRapport::Decouper(QPagedPaintDevice& surface)
             lignes << Couper(l, fm, m.largeur);
         const int parPage = std::max(1, int(m.HauteurCorps() / fm.lineSpacing()));
         for (qsizetype i = 0; i < lignes.size(); i += parPage)
-            FPages.append(TPageRapport{ic, lignes.mid(i, parPage), 0, taille});
+            FPages.append(TPageRapport{ic, lignes.mid(i, parPage), 0, taille, {}});
         // Le dessin sous la note quand la place suffit, sinon sur une page
         // à lui.
         const double minimum = std::max(Millimetres(surface, 70), m.HauteurCorps() * 0.35);
@@ -164,12 +201,12 @@ void TRapport::Decouper(QPagedPaintDevice& surface)
         if (reste >= minimum)
             FPages.last().hauteurDessin = int(reste);
         else
-            FPages.append(TPageRapport{ic, {}, int(m.HauteurCorps()), taille});
+            FPages.append(TPageRapport{ic, {}, int(m.HauteurCorps()), taille, {}});
     }
 
     if (FPages.isEmpty())
-        FPages.append(TPageRapport{-1, {QStringLiteral("Ce document ne contient aucun calcul.")}, 0,
-                                   TailleMemo});
+        FPages.append(TPageRapport{PageMemo, {QStringLiteral("Ce document ne contient aucun calcul.")}, 0,
+                                   TailleMemo, {}});
 }
 
 bool TRapport::Peindre(QPagedPaintDevice& surface)
@@ -197,6 +234,8 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
         if (calcul) {
             entete << QStringLiteral("Onglet : ") + calcul->nomtab
                    << QStringLiteral("Repère : ") + (calcul->DA ? calcul->DA->Repere : QString());
+        } else if (page.calcul == PageRecap) {
+            entete << QStringLiteral("Récapitulatif des calculs") << QString();
         } else {
             entete << QStringLiteral("Mémo du document") << QString();
         }
@@ -210,13 +249,16 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
         p.drawLine(QPointF(0, filet), QPointF(m.largeur, filet));
 
         // Corps : la note en police à pas fixe (le mémo en police normale).
-        p.setFont(calcul ? PoliceNote(page.taillePolice) : PoliceTexte(page.taillePolice));
+        p.setFont(calcul || page.calcul == PageRecap ? PoliceNote(page.taillePolice)
+                                                     : PoliceTexte(page.taillePolice));
         const QFontMetricsF fc(p.font(), &surface);
         y = m.hautCorps;
-        for (const QString& l : page.lignes) {
-            p.drawText(QPointF(0, y + fc.ascent()), l);
+        for (qsizetype i = 0; i < page.lignes.size(); ++i) {
+            p.setPen(page.lignesRouges.contains(i) ? QColor(190, 0, 0) : QColor(Qt::black));
+            p.drawText(QPointF(0, y + fc.ascent()), page.lignes[i]);
             y += fc.lineSpacing();
         }
+        p.setPen(Qt::black);
 
         // Dessin en vecteurs, à l'échelle d'un écran à 96 pixels par pouce.
         if (calcul && page.hauteurDessin > 0) {

@@ -183,10 +183,11 @@ TEST_F(ModeCoo, JsonDUneSolution)
     const QJsonDocument doc = QJsonDocument::fromJson(r.sortie.toUtf8(), &e);
     ASSERT_EQ(e.error, QJsonParseError::NoError) << r.sortie.toStdString();
     const QJsonObject o = doc.object();
-    EXPECT_EQ(o.keys(), (QStringList{"axe", "axe_contraintes", "calcul_ok", "charge_dans_noyau",
-                                     "cm", "contours", "ctrmax", "exc_ok", "exc_x", "exc_y",
-                                     "methode", "nbiter", "noyau", "noyau_statut", "pas_newton",
-                                     "section_ok", "statut"}));
+    EXPECT_EQ(o.keys(), (QStringList{"aire_comprimee", "axe", "axe_contraintes", "calcul_ok",
+                                     "charge_dans_noyau", "cm", "contours", "ctrmax", "ex", "exc_ok",
+                                     "exc_x", "exc_y", "ey", "methode", "nbiter", "noyau", "noyau_statut",
+                                     "part_comprimee", "pas_newton", "point_ctrmax", "section_ok",
+                                     "statut"}));
     const int nbiter = o["nbiter"].toInt();
     EXPECT_GT(nbiter, 1);
     EXPECT_EQ(o["statut"].toString(), QStringLiteral("Solution trouvée en %1 itérations").arg(nbiter));

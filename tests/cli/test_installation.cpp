@@ -51,8 +51,9 @@ TEST(Installation, PrefixeVidePuisRapportDUnExemple)
     QSet<QString> lignes;
     for (const QString& l : contenu.split(QRegularExpression(QStringLiteral("[\n\f]"))))
         lignes.insert(l.simplified());
-    // Le mémo puis les trois calculs de l'exemple, chacun sur sa page.
-    EXPECT_EQ(contenu.count(QLatin1Char('\f')), 4);
+    // Le mémo, le récapitulatif puis les trois calculs de l'exemple, chacun
+    // sur sa page.
+    EXPECT_EQ(contenu.count(QLatin1Char('\f')), 5);
     EXPECT_EQ(contenu.count(QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE")), 3);
     for (const QString& l : sortie.split(QLatin1Char('\n'))) {
         const QString c = l.simplified();

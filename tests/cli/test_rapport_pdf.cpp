@@ -77,11 +77,18 @@ TEST(RapportPdf, DocumentUnePageParCalculPlusLeMemo)
     // La sortie standard ne change pas avec --pdf.
     EXPECT_EQ(r.sortie, texte.sortie);
     const TTextePdf t = LirePdf(pdf);
-    // Le mémo, puis trois calculs d'une page chacun (note et dessin).
-    EXPECT_EQ(t.pages, 4);
+    // Le mémo, le récapitulatif, puis trois calculs d'une page chacun (note
+    // et dessin).
+    EXPECT_EQ(t.pages, 5);
     LignesPresentes(texte.sortie, t);
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_TRUE(t.lignes.contains(QStringLiteral("page %1 / 4").arg(n))) << n;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(t.lignes.contains(QStringLiteral("page %1 / 5").arg(n))) << n;
+    // Le récapitulatif est celui de --recap.
+    EXPECT_TRUE(t.lignes.contains(QStringLiteral("Récapitulatif des calculs")));
+    EXPECT_TRUE(t.lignes.contains(QStringLiteral("RECAPITULATIF DES CALCULS")));
+    const TResultatCli recap = LancerCli({doc, QStringLiteral("--recap")});
+    for (const QString& l : recap.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(t.lignes.contains(l.simplified())) << l.toStdString();
     EXPECT_TRUE(t.lignes.contains(QStringLiteral("Onglet : Hors tiers central")));
     EXPECT_TRUE(t.texte.contains(QStringLiteral("Comparer la contrainte maximale")));
     EXPECT_TRUE(t.lignes.contains(QStringLiteral("Document : ") + QFileInfo(doc).absoluteFilePath()));

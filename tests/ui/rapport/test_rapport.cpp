@@ -216,13 +216,15 @@ TEST_F(RapportFenetre, ExportDuDocumentEntier)
     ASSERT_EQ(script->Dialogues.size(), 1);
     EXPECT_EQ(script->Dialogues[0].nomPropose, QStringLiteral("semelle.pdf"));
     const TTextePdf t = LirePdf(pdf);
-    EXPECT_EQ(t.pages, 4);
+    // Le mémo, le récapitulatif, puis les trois calculs.
+    EXPECT_EQ(t.pages, 5);
+    EXPECT_TRUE(t.lignes.contains(QStringLiteral("Récapitulatif des calculs")));
     for (int ix = 1; ix < 4; ++ix) {
         NoteDansLePdf(*Calcul(ix), t);
         EXPECT_TRUE(t.lignes.contains(QStringLiteral("Onglet : ") + Calcul(ix)->nomtab));
         EXPECT_TRUE(t.lignes.contains(QStringLiteral("Repère : ") + Calcul(ix)->DAP->Repere.simplified()));
     }
-    EXPECT_TRUE(t.lignes.contains(QStringLiteral("page 1 / 4")));
+    EXPECT_TRUE(t.lignes.contains(QStringLiteral("page 1 / 5")));
     EXPECT_TRUE(t.lignes.contains(QStringLiteral("Mémo du document")));
     EXPECT_TRUE(t.lignes.contains(QStringLiteral("Document : ") + doc));
     EXPECT_FALSE(LireOctets(pdf).contains("/Subtype /Image")) << "le dessin doit être en vecteurs";
@@ -247,9 +249,10 @@ TEST_F(RapportFenetre, ExportDesOngletsSelectionnes)
     EXPECT_TRUE(t.lignes.contains(QStringLiteral("Onglet : ") + Calcul(3)->nomtab));
     EXPECT_FALSE(t.lignes.contains(QStringLiteral("Onglet : ") + Calcul(2)->nomtab));
     EXPECT_FALSE(t.lignes.contains(QStringLiteral("Mémo du document")));
-    // Sans la sélection : tout le document.
+    EXPECT_FALSE(t.lignes.contains(QStringLiteral("Récapitulatif des calculs")));
+    // Sans la sélection : tout le document, récapitulatif compris.
     ASSERT_TRUE(base->EcrireRapportPdf(pdf, false, erreur)) << erreur.toStdString();
-    EXPECT_EQ(LirePdf(pdf).pages, 4);
+    EXPECT_EQ(LirePdf(pdf).pages, 5);
 }
 
 // L'imprimante reçoit les mêmes pages que le PDF.
@@ -262,7 +265,7 @@ TEST_F(RapportFenetre, ImprimanteSansDialogue)
     imprimante.setOutputFileName(sortie);
     ASSERT_TRUE(base->ImprimerSansDialogue(imprimante, false));
     const TTextePdf t = LirePdf(sortie);
-    EXPECT_EQ(t.pages, 4);
+    EXPECT_EQ(t.pages, 5);
     NoteDansLePdf(*Calcul(2), t);
 }
 
@@ -640,6 +643,56 @@ TEST(EcranEchelleDeux, ProgrammeALEchelleDeux)
     const QString sortie = QString::fromUtf8(enfant.readAll());
     EXPECT_EQ(enfant.exitCode(), 0) << sortie.toStdString();
     EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 1 test"))) << sortie.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Le récapitulatif vient juste après le mémo, ses calculs défaillants en
+// rouge ; sans lignes, pas de page.
+TEST(Rapport, RecapitulatifApresLeMemo)
+{
+    const QString carre = QStringLiteral("-0.5 -0.5\r\n-0.5 0.5\r\n0.5 0.5\r\n0.5 -0.5");
+    TDonneesAppli A, B;
+    for (auto [DA, My] : {std::pair{&A, 5.0}, std::pair{&B, 30.0}}) {
+        DA->InitDA();
+        DA->Data.txtcoo = carre;
+        DA->Data.TN = 100;
+        DA->Data.TMy = My;
+    }
+    TDocumentRapport doc;
+    doc.memo = QStringLiteral("mémo");
+    TRecapitulatif r;
+    r.sigmaAdm = 0.2; // B : 0.333 MPa, au-dessus
+    r.lignes << LigneRecap(QStringLiteral("A"), A) << LigneRecap(QStringLiteral("B"), B);
+    doc.recap = r;
+    doc.calculs.append(TCalculRapport{QStringLiteral("A"), &A, StatutCalcul(A)});
+    TRapport rapport(doc);
+    QTemporaryDir dossier;
+    QPdfWriter pdf(dossier.filePath(QStringLiteral("r.pdf")));
+    pdf.setResolution(300);
+    ASSERT_TRUE(rapport.Peindre(pdf));
+    const QList<TPageRapport>& pages = rapport.Pages();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0].calcul, PageMemo);
+    EXPECT_EQ(pages[1].calcul, PageRecap);
+    EXPECT_EQ(pages[2].calcul, 0);
+    const QStringList& l = pages[1].lignes;
+    ASSERT_GE(l.size(), 5);
+    EXPECT_EQ(l[0], QStringLiteral("RECAPITULATIF DES CALCULS"));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("onglet")));
+    EXPECT_TRUE(l[3].startsWith(QStringLiteral("A ")));
+    EXPECT_TRUE(l[4].startsWith(QStringLiteral("B ")));
+    EXPECT_TRUE(l[4].endsWith(QStringLiteral("1.67")));
+    EXPECT_EQ(pages[1].lignesRouges, QList<qsizetype>{4});
+    EXPECT_EQ(l.last(), QStringLiteral("Contrainte admissible du sol : 0.2 MPa"));
+
+    doc.recap = TRecapitulatif{};
+    TRapport sans(doc);
+    QPdfWriter pdf2(dossier.filePath(QStringLiteral("r2.pdf")));
+    ASSERT_TRUE(sans.Peindre(pdf2));
+    EXPECT_EQ(sans.Pages().size(), 2);
 }
 
 } // namespace
