@@ -160,8 +160,13 @@ void TPnRecap::Montrer(const TRecapitulatif& recap, const QList<int>& onglets)
                 c->setData(RoleCle, cellules[j]);
             }
             c->setData(RoleLigne, i);
-            if (rouge)
+            if (rouge) {
                 c->setForeground(Rouge);
+                // La couleur dite aussi au lecteur d'écran.
+                c->setData(Qt::AccessibleDescriptionRole,
+                           l.etat == TEtatRecap::Solution ? QStringLiteral("dépasse la contrainte admissible")
+                                                         : TexteEtat(l.etat));
+            }
             c->setToolTip(l.statut);
             TbRecap->setItem(i, j, c);
         }
