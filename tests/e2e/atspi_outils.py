@@ -171,3 +171,34 @@ def activer(id_fenetre):
 def titre_fenetre(id_fenetre):
     return subprocess.run(["xdotool", "getwindowname", id_fenetre],
                           capture_output=True, text=True).stdout.strip()
+
+
+class Bilan:
+    """Les vérifications d'un essai : chacune dite sur la sortie, le code de
+    sortie à la fin."""
+
+    def __init__(self):
+        self.reussis = 0
+        self.echecs = 0
+
+    def verifier(self, condition, message):
+        if condition:
+            self.reussis += 1
+            print("ok   :", message, flush=True)
+        else:
+            self.echecs += 1
+            print("ÉCHEC:", message, flush=True)
+
+    def code(self):
+        print("%d vérifications réussies, %d échecs" % (self.reussis, self.echecs), flush=True)
+        return 0 if self.echecs == 0 else 1
+
+
+def dossiers(argv):
+    """Dossier de construction (premier argument), racine des sources et
+    dossier des captures (créé)."""
+    construction = os.path.abspath(argv[1])
+    racine = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    captures = os.path.join(construction, "e2e")
+    os.makedirs(captures, exist_ok=True)
+    return construction, racine, captures

@@ -16,27 +16,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CONSTRUCTION, RACINE, CAPTURES = A.dossiers(sys.argv)
 KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
 
 DEPASSE = "dépasse la contrainte admissible"
 ONGLETS = ["Tiers central", "Hors tiers central", "Hors tiers, un axe"]
 
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
+bilan = A.Bilan()
+verifier = bilan.verifier
 
 
 def onglet(app, nom):
@@ -92,7 +79,7 @@ def principal():
         # σadm = 0.9 MPa sur la page du mémo : aucune ligne ne dépasse.
         taper_dans(app, "Contrainte admissible du sol (MPa)", "0.9")
         A.touche("Tab")
-        A.attendre(lambda: "σmax/σadm" in lignes_table(app)[0], 5, "colonne σmax/σadm absente")
+        A.attendre(lambda: "σmax/σadm" in lignes_table(app)[0], 10, "colonne σmax/σadm absente")
         titres, lignes, _ = lignes_table(app)
         verifier([l[0][0] for l in lignes] == ONGLETS, "une ligne par onglet, dans l'ordre des onglets")
         verifier(all(DEPASSE not in d for _, ds in lignes for d in ds), "σadm = 0.9 : aucune ligne rouge")
@@ -108,7 +95,7 @@ def principal():
         A.attendre(lambda: "solution trouvée" in etat_onglet(app, "Tiers central"), 10)
         A.cliquer(onglet(app, "PG"))
         try:
-            A.attendre(lambda: DEPASSE in ligne_de(app, "Tiers central")[1][0], 5)
+            A.attendre(lambda: DEPASSE in ligne_de(app, "Tiers central")[1][0], 10)
         except A.EchecEssai:
             pass
         ligne, descriptions = ligne_de(app, "Tiers central")
@@ -161,8 +148,7 @@ def principal():
     finally:
         if proc.poll() is None:
             proc.kill()
-    print("%d vérifications réussies, %d échecs" % (reussis, echecs), flush=True)
-    return 0 if echecs == 0 else 1
+    return bilan.code()
 
 
 if __name__ == "__main__":

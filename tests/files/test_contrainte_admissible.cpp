@@ -36,6 +36,15 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(octets);
     }
+    // Lit le document ; faux, avec la raison, quand la lecture échoue.
+    static ::testing::AssertionResult Lire(TFichPb& doc, const QString& chemin)
+    {
+        bool ok = false, modif = false;
+        doc.Lire(chemin, ok, modif);
+        if (ok)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << doc.ErreurLecture.toStdString();
+    }
 };
 
 // Un document écrit par un programme qui ne connaît pas la contrainte
@@ -49,9 +58,7 @@ TEST_F(ContrainteAdmissibleFichier, DocumentAncienLuEtReecritTelQuel)
     const QString chemin = Chemin(QStringLiteral("ancien.KVR"));
     Ecrire(chemin, Ancien);
     TFichPb doc;
-    bool ok = false, modif = false;
-    doc.Lire(chemin, ok, modif);
-    ASSERT_TRUE(ok) << doc.ErreurLecture.toStdString();
+    ASSERT_TRUE(Lire(doc, chemin));
     EXPECT_FALSE(ContrainteAdmissible(*doc.FH).has_value());
     EXPECT_EQ(TexteContrainteAdmissible(*doc.FH), QString());
     // Ôter une contrainte absente n'ajoute aucune ligne « ContrainteAdmissible= ».
@@ -68,9 +75,7 @@ TEST_F(ContrainteAdmissibleFichier, AllerEtRetourParLEnTete)
     Ecrire(chemin, Ancien);
     {
         TFichPb doc;
-        bool ok = false, modif = false;
-        doc.Lire(chemin, ok, modif);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(Lire(doc, chemin));
         ASSERT_TRUE(SetContrainteAdmissible(*doc.FH, QStringLiteral(" 2.5E-1 ")));
         EXPECT_TRUE(doc.FH->Modified());
         doc.Ecrire(chemin);
@@ -83,9 +88,8 @@ TEST_F(ContrainteAdmissibleFichier, AllerEtRetourParLEnTete)
     EXPECT_TRUE(octets.endsWith(Ancien.mid(Ancien.indexOf("5_3"))));
 
     TFichPb relu;
-    bool ok = false, modif = false;
-    relu.Lire(chemin, ok, modif);
-    ASSERT_TRUE(ok);
+
+    ASSERT_TRUE(Lire(relu, chemin));
     ASSERT_TRUE(ContrainteAdmissible(*relu.FH).has_value());
     EXPECT_DOUBLE_EQ(*ContrainteAdmissible(*relu.FH), 0.25);
     EXPECT_EQ(relu.FH->GetValeur(QStringLiteral("comments")), QStringLiteral("essai"));
@@ -111,9 +115,7 @@ TEST_F(ContrainteAdmissibleFichier, TexteAbimeALaMainNeVautPasUneContrainte)
     octets.replace("comments=essai\r\n", "comments=essai\r\ncontrainteadmissible=0,3\r\n");
     Ecrire(chemin, octets);
     TFichPb doc;
-    bool ok = false, modif = false;
-    doc.Lire(chemin, ok, modif);
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(Lire(doc, chemin));
     // Le nom se compare sans la casse ; le texte est gardé tel quel.
     EXPECT_EQ(TexteContrainteAdmissible(*doc.FH), QStringLiteral("0,3"));
     EXPECT_FALSE(ContrainteAdmissible(*doc.FH).has_value());
