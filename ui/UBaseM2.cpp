@@ -876,6 +876,7 @@ void TFBaseM2::DFInit()
     TC->update();
     MemoFich->AfficherValeur(QString());
     PnRecap->GEdSigmaAdm->AfficherValeurS(QString());
+    PnRecap->MontrerRefus(QString());
     PnRecap->Vider();
     try {
         if (QWidget* f = focusWidget())
@@ -1096,12 +1097,14 @@ void TFBaseM2::DCLireFiche(void* Pdata)
         return;
     if (Pdata == TC->ObjetPG()) {
         MemoFich->LireValeur(FDoc->MemoFich);
-        // Un texte refusé (le champ est alors dans sa couleur d'erreur)
-        // laisse la contrainte admissible telle qu'elle était.
-        // La valeur d'avant entre dans l'enregistrement d'annulation.
+        // La valeur d'avant entre dans l'enregistrement d'annulation. Un
+        // texte refusé laisse la contrainte admissible telle qu'elle était
+        // (l'affichage qui suit la remontre) et le refus est dit à côté.
         QString sigmaAdm = TexteContrainteAdmissible(*FDoc->FH);
         PnRecap->GEdSigmaAdm->LireValeurS(sigmaAdm);
-        if (SetContrainteAdmissible(*FDoc->FH, sigmaAdm))
+        const bool admise = SetContrainteAdmissible(*FDoc->FH, sigmaAdm);
+        PnRecap->MontrerRefus(admise ? QString() : sigmaAdm);
+        if (admise)
             DemanderRecap();
         FDoc->CalCRC();
         return;

@@ -65,8 +65,13 @@ TPnRecap::TPnRecap(QWidget* parent) : QWidget(parent)
     BtCopierRecap->setAccessibleName(QStringLiteral("Copier le récapitulatif"));
     BtCopierRecap->setToolTip(QStringLiteral("copie le tableau pour un tableur (colonnes séparées par des "
                                              "tabulations, point décimal)"));
+    LbRefusSigmaAdm = new QLabel(this);
+    LbRefusSigmaAdm->setObjectName(QStringLiteral("LbRefusSigmaAdm"));
+    LbRefusSigmaAdm->setAccessibleName(QStringLiteral("Contrainte admissible refusée"));
+    LbRefusSigmaAdm->setStyleSheet(QStringLiteral("color: #be0000"));
     haut->addWidget(LbSigmaAdm);
     haut->addWidget(GEdSigmaAdm);
+    haut->addWidget(LbRefusSigmaAdm);
     haut->addStretch(1);
     haut->addWidget(BtCopierRecap);
     l->addLayout(haut);
@@ -186,6 +191,13 @@ void TPnRecap::Vider()
 {
     TbRecap->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Montrer(TRecapitulatif{}, {});
+}
+
+void TPnRecap::MontrerRefus(const QString& texte)
+{
+    LbRefusSigmaAdm->setText(
+        texte.isEmpty() ? QString()
+                        : QStringLiteral("« %1 » refusé : un réel > 0 en MPa (point décimal), ou vide").arg(texte));
 }
 
 QString TPnRecap::TexteCopie() const

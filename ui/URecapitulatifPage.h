@@ -34,6 +34,9 @@ public:
     void Montrer(const TRecapitulatif& recap, const QList<int>& onglets);
     // Sans document : tableau et champ vides.
     void Vider();
+    // Dit à côté du champ qu'un texte tapé pour σadm est refusé ; le texte
+    // vide efface le message.
+    void MontrerRefus(const QString& texte);
 
     // Le tableau tel que montré (ordre du tri compris), pour un tableur.
     QString TexteCopie() const;
@@ -47,6 +50,7 @@ public:
 
     QLabel* LbSigmaAdm = nullptr;
     TdcGenEdit* GEdSigmaAdm = nullptr;
+    QLabel* LbRefusSigmaAdm = nullptr;
     QPushButton* BtCopierRecap = nullptr;
     QTableWidget* TbRecap = nullptr;
     QLabel* LbExtremes = nullptr;

@@ -93,12 +93,15 @@ TEST_F(Recapitulatif, LignesDesOngletsEtContrainteAdmissible)
     for (const char* refuse : {"0", "-2"}) {
         Saisir(recap()->GEdSigmaAdm, QString::fromLatin1(refuse));
         EXPECT_EQ(TexteContrainteAdmissible(*base->Document()->FH), QStringLiteral("0.5")) << refuse;
-        // Le champ remontre la valeur du document.
+        // Le champ remontre la valeur du document, le refus est dit à côté.
         EXPECT_EQ(recap()->GEdSigmaAdm->ReadText(), QStringLiteral("0.5")) << refuse;
+        EXPECT_TRUE(recap()->LbRefusSigmaAdm->text().startsWith(QStringLiteral("« %1 » refusé").arg(refuse)))
+            << recap()->LbRefusSigmaAdm->text().toStdString();
         EXPECT_TRUE(recap()->GEdSigmaAdm->ValOK()) << refuse;
     }
     Saisir(recap()->GEdSigmaAdm, QStringLiteral("0.9"));
     EXPECT_FALSE(Rouge(1));
+    EXPECT_EQ(recap()->LbRefusSigmaAdm->text(), QString());
 
     // Une annulation remet 0.5 ; toutes, rien (la propriété disparaît, la
     // colonne aussi).
