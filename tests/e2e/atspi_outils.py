@@ -173,27 +173,6 @@ def titre_fenetre(id_fenetre):
                           capture_output=True, text=True).stdout.strip()
 
 
-class Bilan:
-    """Les vérifications d'un essai : chacune dite sur la sortie, le code de
-    sortie à la fin."""
-
-    def __init__(self):
-        self.reussis = 0
-        self.echecs = 0
-
-    def verifier(self, condition, message):
-        if condition:
-            self.reussis += 1
-            print("ok   :", message, flush=True)
-        else:
-            self.echecs += 1
-            print("ÉCHEC:", message, flush=True)
-
-    def code(self):
-        print("%d vérifications réussies, %d échecs" % (self.reussis, self.echecs), flush=True)
-        return 0 if self.echecs == 0 else 1
-
-
 def dossiers(argv):
     """Dossier de construction (premier argument), racine des sources et
     dossier des captures (créé)."""

@@ -148,7 +148,7 @@ def principal():
     finally:
         if proc.poll() is None:
             proc.kill()
-    return bilan.code()
+    return bilan.conclure()
 
 
 if __name__ == "__main__":
