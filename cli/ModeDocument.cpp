@@ -16,6 +16,7 @@
 // leur sortie.
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
+#include "cli/LangueCli.h"
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
 #include "cli/RapportCli.h"
@@ -40,7 +41,8 @@
 namespace {
 
 const QString UsageDocument =
-    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages + UsageRapport;
+    QStringLiteral("DOCUMENT.KVR [--json] [--enregistrer-sous FICHIER.KVR]") + UsageImages + UsageRapport
+    + UsageLangue;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
 
@@ -57,14 +59,15 @@ QString FinsDeLigneLF(QString texte)
 }
 
 // Le premier argument qui n'est ni une option ni la valeur de
-// --enregistrer-sous ou d'une option d'images.
+// --enregistrer-sous, --pdf, --langue ou d'une option d'images.
 QString PremierArgument(const QStringList& options)
 {
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString& a = options[i];
         if (a == QLatin1String("--") + OptionEnregistrer ||
             (a.startsWith(QLatin1String("--"))
-             && (OptionsImagesAValeur().contains(a.mid(2)) || a.mid(2) == OptionPdf))) {
+             && (OptionsImagesAValeur().contains(a.mid(2)) || a.mid(2) == OptionPdf
+                 || a.mid(2) == OptionLangue))) {
             ++i;
             continue;
         }
@@ -188,11 +191,12 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
     TImagesCalcul::AjouterOptions(p);
     TRapportCli::AjouterOption(p);
+    AjouterOptionLangue(p);
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args,
                                                          QStringList{OptionEnregistrer}
                                                              + OptionsImagesAValeur()
-                                                             + QStringList{OptionPdf}));
+                                                             + QStringList{OptionPdf, OptionLangue}));
     if (p.positionalArguments().size() != 1)
         return ErreurUsage(erreurs, QStringLiteral("un seul document à la fois : %1")
                                         .arg(p.positionalArguments().join(QLatin1Char(' '))));
@@ -209,6 +213,8 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         return ErreurUsage(erreurs, erreurImages);
     TRapportCli rapport;
     if (!rapport.LireOption(p, erreurImages))
+        return ErreurUsage(erreurs, erreurImages);
+    if (!LireOptionLangue(p, erreurImages))
         return ErreurUsage(erreurs, erreurImages);
 
     const QString chemin = p.positionalArguments().first();

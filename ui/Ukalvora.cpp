@@ -2,6 +2,7 @@
 
 #include "binding/CDataControl.h"
 #include "calc/UResolution.h"
+#include "calc/UTextesSorties.h"
 #include "engine/UNoyauCentral.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
@@ -152,8 +153,10 @@ void TBoiteDessin::hideEvent(QHideEvent* e)
 
 // ---------------------------------------------------------------- Fenêtre de calcul
 
-const QString TFKalvora::TexteChargeDansNoyau =
-    QStringLiteral("charge dans le noyau central : section entièrement comprimée");
+QString TFKalvora::TexteChargeDansNoyau()
+{
+    return TexteSortie(TTexteSortie::ChargeDansNoyau);
+}
 
 // Un déplacement de la charge en cours : la copie du calcul montré, qu'on
 // recalcule à chaque mouvement sans toucher aux calculs du document.
@@ -632,7 +635,7 @@ void TFKalvora::MajStatut()
         && DA->Data.exc_ok) {
         const TNoyauCentral* noyau = NoyauDessine();
         if (noyau && noyau->Contient(TV2R(DA->Data.exc_x, DA->Data.exc_y)))
-            texte += (texte.isEmpty() ? QString() : QStringLiteral(" ; ")) + TexteChargeDansNoyau;
+            texte += (texte.isEmpty() ? QString() : QStringLiteral(" ; ")) + TexteChargeDansNoyau();
     }
     LbInfo->setText(texte);
     LbInfo->setAccessibleDescription(texte);

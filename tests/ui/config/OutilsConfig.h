@@ -4,11 +4,11 @@
 // dialogue modal, une exécution complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
 
+#include "calc/UTextesNdc.h"
 #include "docs/CDocFich.h"
 #include "settings/CwinReg.h"
 #include "ui/UBaseM2.h"
 #include "ui/UDialoguesConfig.h"
-#include "ui/UTextesNdc.h"
 #include "util/Interaction.h"
 
 #include <QAction>
