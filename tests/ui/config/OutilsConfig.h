@@ -84,7 +84,14 @@ inline void CliquerMenu(QMainWindow* fenetre, QAction* titre, QAction* element =
 class TFichierTextes {
 public:
     TFichierTextes() { DefinirFichierTextesNdc(Chemin()); }
-    ~TFichierTextes() { DefinirFichierTextesNdc(QString()); }
+    // Les textes lus sont oubliés (une lecture manquée n'en donne plus
+    // aucun) : les tests suivants ont les sorties françaises du programme.
+    ~TFichierTextes()
+    {
+        DefinirFichierTextesNdc(FDossier.filePath(QStringLiteral("absent.txt")));
+        ChargerTextesNdc(false);
+        DefinirFichierTextesNdc(QString());
+    }
     QString Chemin() const { return FDossier.filePath(QStringLiteral("textesndc.txt")); }
     void Ecrire(const QByteArray& octets) const { EnvReglages::EcrireOctets(Chemin(), octets); }
     // Le texte en UTF-8, « / » séparant les lignes (CR LF).
