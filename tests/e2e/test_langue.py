@@ -87,14 +87,15 @@ def principal(proc_holder):
     A.cliquer(A.trouver(app, "Langue (français)"))
     A.fenetre("^Sélection de la langue pour les sorties")
     boite = A.boite(app)
-    liste = A.trouver(boite, "Langue active", "combo box")
-    verifier(liste.name == "Langue active", "boîte de choix de la langue ouverte")
+    # La liste déroulante se présente par la langue qu'elle montre.
+    liste = A.attendre(lambda: next((acc for acc in A.parcourir(boite) if acc.getRoleName() == "combo box"), None), 5)
+    verifier(liste.name == "français", "boîte de choix ouverte sur la langue courante")
     A.capture(os.path.join(CAPTURES, "langue-1-boite.png"))
     A.cliquer(liste)
     time.sleep(0.5)
     # Liste triée : english, français ; la langue courante est choisie.
     A.touche("Up", "Return")
-    time.sleep(0.3)
+    verifier(A.attendre(lambda: liste.name == "english", 5), "« english » choisie dans la liste")
     A.cliquer(A.trouver(boite, "OK", "push button"))
     verifier(A.attendre(lambda: A.trouver(app, "Langue (english)") is not None, 5), "menu « Langue (english) »")
 
@@ -107,7 +108,7 @@ def principal(proc_holder):
 
     vider_presse_papiers()
     A.activer(fen)
-    A.cliquer(A.trouver(app, "Résultats==>PP", "push button"))
+    A.cliquer(A.trouver(app, "Résultats vers le presse-papiers", "push button"))
     attendu = premiere_note_anglaise()
     try:
         A.attendre(lambda: presse_papiers() == attendu, 5)
