@@ -238,11 +238,6 @@ QString TexteNdcNumero(int n)
     return Etat().table.value(n);
 }
 
-bool TextesNdcLus()
-{
-    return Etat().lu;
-}
-
 QString TexteNdcLangueCourante(int n)
 {
     const TEtatTextes& etat = Etat();

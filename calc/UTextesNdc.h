@@ -39,8 +39,6 @@ QString LanguesNdc();
 // Le texte numéro n : une ligne par langue, chacune finie par CR LF ; vide
 // pour un numéro jamais défini.
 QString TexteNdcNumero(int n);
-// Vrai quand la dernière lecture a lu tout le fichier.
-bool TextesNdcLus();
 // Le texte numéro n dans la langue courante : vide quand il n'est pas
 // défini, ou quand la dernière lecture du fichier a échoué.
 QString TexteNdcLangueCourante(int n);

@@ -55,6 +55,7 @@ const TTexteIntegre Integres[] = {
     {TTexteSortie::RapportPage, u"page %1 / %2"},
     {TTexteSortie::RapportEtat, u"État du calcul : "},
     {TTexteSortie::RapportSansCalcul, u"Ce document ne contient aucun calcul."},
+    {TTexteSortie::RapportEntreeStandard, u"(entrée standard)"},
 };
 
 const QHash<int, QString>& TableFrancaise()

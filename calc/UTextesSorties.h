@@ -55,6 +55,7 @@ enum class TTexteSortie : int {
     RapportPage = 66,
     RapportEtat = 67,
     RapportSansCalcul = 68,
+    RapportEntreeStandard = 69,
 };
 
 // Le texte dans la langue courante, ou son texte français intégré quand le

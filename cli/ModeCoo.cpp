@@ -220,7 +220,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
         const bool entree = nomFichier == QLatin1String("-");
         rapport.Ajouter(entree ? QStringLiteral("contours") : QFileInfo(nomFichier).completeBaseName(), DA,
                         DA.Data.section_ok ? F.PnInfo : TexteSortie(TTexteSortie::AucunContour));
-        if (!rapport.Ecrire(entree ? QStringLiteral("(entrée standard)") : QFileInfo(nomFichier).absoluteFilePath(),
+        if (!rapport.Ecrire(entree ? TexteSortie(TTexteSortie::RapportEntreeStandard) : QFileInfo(nomFichier).absoluteFilePath(),
                             QString(), erreur)) {
             erreurs << "kalvora-calc : " << erreur << "\n";
             return SortieUsage;

@@ -29,18 +29,6 @@ QString Lire(const QString& chemin)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TResultatCli Lancer(const QString& programme, const QStringList& args)
-{
-    QProcess p;
-    p.start(programme, args);
-    p.waitForFinished(120000);
-    TResultatCli r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.sortie = QString::fromUtf8(p.readAllStandardOutput());
-    r.erreurs = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 // Une copie du programme dans un dossier à part, avec ou sans fichier des
 // textes à côté : ce que ferait un utilisateur qui modifie le sien.
 class CopieDuProgramme {
@@ -56,7 +44,7 @@ public:
             f.write(textes.toUtf8());
         }
     }
-    TResultatCli Lancer(const QStringList& args) const { return ::Lancer(FProgramme, args); }
+    TResultatCli Lancer(const QStringList& args) const { return LancerProgramme(FProgramme, args); }
     QString Textes() const { return FDossier.filePath(QStringLiteral("textesndc.txt")); }
 
 private:
