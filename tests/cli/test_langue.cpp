@@ -70,6 +70,7 @@ TEST(LangueCli, NotesAnglaisesDesExemples)
         EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
         EXPECT_EQ(r.sortie, attendu);
         EXPECT_EQ(LancerCli({QStringLiteral("--langue=English"), doc}).sortie, attendu);
+        EXPECT_EQ(LancerCli({QStringLiteral("--langue"), QStringLiteral("ENGLISH"), doc}).sortie, attendu);
 
         // Sans l'option, ou en français, la note française d'avant.
         const TResultatCli fr = LancerCli({doc});
