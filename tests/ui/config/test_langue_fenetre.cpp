@@ -58,7 +58,7 @@ TEST_F(LangueFenetre, LangueAjouteeChoisieDansLeMenu)
     Fichier.Ecrire(AvecLangueInventee(TextesLivres()).toUtf8());
     Demarrer({doc});
     ASSERT_TRUE(base->MiLangue->isVisible());
-    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("Langue (français)"));
+    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("&Langue (français)"));
     ClicOnglet(1);
     const QString statutFrancais = calcul->LbInfo->text();
     ASSERT_TRUE(statutFrancais.startsWith(QStringLiteral("Solution trouvée en "))) << statutFrancais.toStdString();
@@ -67,12 +67,12 @@ TEST_F(LangueFenetre, LangueAjouteeChoisieDansLeMenu)
 
     // Annuler : rien ne change.
     Choisir(1, false);
-    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("Langue (français)"));
+    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("&Langue (français)"));
     EXPECT_EQ(calcul->LbInfo->text(), statutFrancais);
 
     // english, français, zorvéen : un cran plus bas que le français.
     Choisir(1);
-    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("Langue (zorvéen)"));
+    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("&Langue (zorvéen)"));
     const QString iterations = statutFrancais.section(QLatin1Char(' '), 3, 3);
     EXPECT_EQ(calcul->LbInfo->text(), QStringLiteral("zv SOLUTION FOUND IN zv %1 ITERATIONS").arg(iterations));
     EXPECT_TRUE(calcul->M->toPlainText().startsWith(
@@ -101,7 +101,7 @@ TEST_F(LangueFenetre, LangueAjouteeChoisieDansLeMenu)
     });
     CliquerMenu(base.get(), base->MiLangue);
     Repos();
-    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("Langue (français)"));
+    EXPECT_EQ(base->MiLangue->text(), QStringLiteral("&Langue (français)"));
     EXPECT_EQ(calcul->LbInfo->text(), statutFrancais);
     EXPECT_EQ(NoteCopiee(), noteFrancaise);
 }
