@@ -2,6 +2,7 @@
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "calc/UTextesSorties.h"
 #include "util/Erreurs.h"
 #include "util/Nombres.h"
 
@@ -87,7 +88,7 @@ TLigneRecap LigneRecap(const QString& nomtab, const TDonneesAppli& DA)
     l.statut = fenetre.PnInfo;
     if (copie.ResultatCalcul() == 1)
         l.etat = TEtatRecap::Solution;
-    else if (fenetre.PnInfo == TextesCalcul::PasDeConvergence)
+    else if (fenetre.PnInfo == TexteSortie(TTexteSortie::PasDeConvergence))
         l.etat = TEtatRecap::PasDeConvergence;
     else
         l.etat = TEtatRecap::PasDeSolution;

@@ -1,6 +1,7 @@
 #include "calc/UResolution.h"
 
 #include "calc/UCompletionNewton.h"
+#include "calc/UTextesSorties.h"
 
 #include "util/Erreurs.h"
 #include "util/Nombres.h"
@@ -73,10 +74,13 @@ TDroite2D PasEquilibre(const TCarMeca& cm, double N, double Mx, double My, const
 // complétée.
 QString Iterations(const TData& d)
 {
-    QString t = QStringLiteral("%1 itérations").arg(d.nbiter);
-    if (d.methode == TMethodeRecherche::Newton)
-        t += QStringLiteral(" + %1 pas de Newton").arg(d.pas_newton);
-    return t;
+    return TexteIterations(d.nbiter, d.methode == TMethodeRecherche::Newton, d.pas_newton);
+}
+
+// Tableau des contraintes sous l'en-tête de la langue des sorties.
+QString ListeContraintes(const TContours& c)
+{
+    return c.ListeContraintes(TexteSortie(TTexteSortie::ColonnesContraintes));
 }
 
 // Vrai quand la charge, de compression, passe dans le noyau central : le
@@ -136,17 +140,17 @@ TDroite2D Rechercher(TData& d, const Txy& P, bool sectionEntiere)
     // fichier ne doit pas faire déborder l'incrément final.
     qint64 i = 1;
     // Échec de l'itération moyennée, à compléter par Newton.
-    QString echec = TextesCalcul::PasDeConvergence;
+    QString echec = TexteSortie(TTexteSortie::PasDeConvergence);
     for (; i <= d.maxiter; ++i) {
         // Une zone vide ou retournée en cours de route vient d'un
         // axe que la moyenne a jeté hors de la section : le
         // complément peut encore trouver la solution.
         if (!Decouper(c, axe, P, ToleranceConfondus, sectionEntiere)) {
-            echec = TextesCalcul::PasDeZoneComprimee;
+            echec = TexteSortie(TTexteSortie::PasDeZoneComprimee);
             break;
         }
         if (c.cm.sx <= 0 || c.cm.sy <= 0) {
-            echec = TextesCalcul::MauvaiseSequence;
+            echec = TexteSortie(TTexteSortie::MauvaiseSequence);
             break;
         }
         // Départ du complément éventuel : l'itéré le plus proche
@@ -239,7 +243,7 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
     TData& d = DA.Data;
     TContours& c = d.contours;
     F.AfficherResultats(QString());
-    F.AfficherStatut(TextesCalcul::PasDeSolution);
+    F.AfficherStatut(TexteSortie(TTexteSortie::PasDeSolution));
     d.axe = TDroite2D{};
     d.methode = TMethodeRecherche::Moyenne;
     d.pas_newton = 0;
@@ -298,10 +302,11 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
             }
             if (trouve) {
                 d.axe = axe;
-                F.AfficherResultats(QStringLiteral("Résultat en ") + Iterations(d) + CRLF
-                                    + QStringLiteral("Equation de l'axe neutre :") + CRLF
-                                    + LigneEquation(axe) + CRLF + c.ListeContraintes());
-                F.AfficherStatut(QStringLiteral("Solution trouvée en ") + Iterations(d));
+                const QString iterations = Iterations(d);
+                F.AfficherResultats(TexteSortie(TTexteSortie::ResultatEn, {iterations}) + CRLF
+                                    + TexteSortie(TTexteSortie::TitreEquation) + CRLF
+                                    + LigneEquation(axe) + CRLF + ListeContraintes(c));
+                F.AfficherStatut(TexteSortie(TTexteSortie::SolutionTrouvee, {iterations}));
                 resultat = true;
             } else {
                 d.axe = TDroite2D{};
@@ -332,50 +337,46 @@ QString TexteNdc(const QString& nomtab, const TDonneesAppli& DA)
     const TData& d = DA.Data;
     const TContours& c = d.contours;
     const TCarMeca& cm = c.cm;
+    using T = TTexteSortie;
     QString t;
-    const auto ligne = [&t](const QString& l) { t += l + QStringLiteral("\r\n"); };
-    ligne(QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE"));
-    ligne(QStringLiteral("SANS RESISTANCE A LA TRACTION"));
+    const auto ligne = [&t](const QString& l) { t += l + CRLF; };
+    ligne(TexteSortie(T::TitreNote));
+    ligne(TexteSortie(T::TitreSansTraction));
     ligne(QString());
-    ligne(QStringLiteral("Référence de la page : ") + nomtab);
-    ligne(QStringLiteral("Repère de l'élément étudié : ") + DA.Repere);
+    ligne(TexteSortie(T::ReferencePage) + nomtab);
+    ligne(TexteSortie(T::RepereElement) + DA.Repere);
     ligne(QString());
-    ligne(QStringLiteral("DONNEES :"));
-    ligne(QStringLiteral("  Coordonnées (en m) des points constituant le périmètre de la section :"));
-    ligne(QStringLiteral("    X       Y"));
-    ligne(QStringLiteral("PLEIN"));
-    t += c.CooToString();
+    ligne(TexteSortie(T::Donnees));
+    ligne(TexteSortie(T::TitreCoordonnees));
+    ligne(TexteSortie(T::ColonnesXY));
+    const QString plein = TexteSortie(T::Plein);
+    ligne(plein);
+    t += c.CooToString(plein, TexteSortie(T::Vide));
     ligne(QString());
-    ligne(QStringLiteral("Torseur (en kN, kN.m) à l'origine :"));
+    ligne(TexteSortie(T::TitreTorseur));
     ligne(QStringLiteral("   N  = ") + QString::asprintf("%10.2f", d.TN));
     ligne(QStringLiteral("   Mx = ") + QString::asprintf("%10.2f", d.TMx));
     ligne(QStringLiteral("   My = ") + QString::asprintf("%10.2f", d.TMy));
-    ligne(QStringLiteral(
-        "NB : le calcul est fait en répartition triangulaire des contraintes de compression,"));
-    ligne(QStringLiteral(
-        "et peut être utilisé pour toute section ne supportant pas la traction (maçonnerie)"));
+    ligne(TexteSortie(T::NbRepartition));
+    ligne(TexteSortie(T::NbMaconnerie));
     ligne(QString());
-    ligne(QStringLiteral("RESULTATS :"));
+    ligne(TexteSortie(T::Resultats));
     ligne(QString());
     // Les pas de Newton ne sont cités que pour une solution : après un échec
     // du complément, l'état montré est celui de la dernière itération
     // moyennée.
-    QString iterations = QStringLiteral("Résultat en %1 itérations").arg(d.nbiter);
-    if (d.calcul_ok && d.methode == TMethodeRecherche::Newton)
-        iterations += QStringLiteral(" + %1 pas de Newton").arg(d.pas_newton);
-    ligne(iterations);
-    ligne(QStringLiteral("Equation de l'axe neutre :"));
+    ligne(TexteSortie(T::ResultatEn,
+                      {TexteIterations(d.nbiter, d.calcul_ok && d.methode == TMethodeRecherche::Newton,
+                                       d.pas_newton)}));
+    ligne(TexteSortie(T::TitreEquation));
     ligne(LigneEquation(c.AxN.drt));
-    ligne(QStringLiteral("Caractéristiques mécaniques de la section comprimée (cm) :"));
-    ligne(QStringLiteral("Aire = ") + FormatFixe("%.1f", cm.sxy * 10000.0)
-          + QStringLiteral(", Hx = ") + FormatFixe("%.0f", cm.hx * 1000000.0)
-          + QStringLiteral(", Hy = ") + FormatFixe("%.0f", cm.hy * 1000000.0)
-          + QStringLiteral(", Jx = ") + FormatFixe("%.0f", cm.jx * 100000000.0)
-          + QStringLiteral(", Jy = ") + FormatFixe("%.0f", cm.jy * 100000000.0)
-          + QStringLiteral(", Jxy = ") + FormatFixe("%.0f", cm.jxy * 100000000.0));
-    ligne(QStringLiteral(
-        "  Coordonnées (en m) des points constituant le périmètre comprimé et contrainte en ce "
-        "point :"));
-    t += c.ListeContraintes();
+    ligne(TexteSortie(T::TitreCaracteristiques));
+    ligne(TexteSortie(T::Caracteristiques,
+                      {FormatFixe("%.1f", cm.sxy * 10000.0), FormatFixe("%.0f", cm.hx * 1000000.0),
+                       FormatFixe("%.0f", cm.hy * 1000000.0), FormatFixe("%.0f", cm.jx * 100000000.0),
+                       FormatFixe("%.0f", cm.jy * 100000000.0),
+                       FormatFixe("%.0f", cm.jxy * 100000000.0)}));
+    ligne(TexteSortie(T::TitreContraintes));
+    t += ListeContraintes(c);
     return t;
 }

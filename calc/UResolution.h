@@ -7,14 +7,6 @@
 
 #include <QString>
 
-// Textes de la ligne d'état.
-namespace TextesCalcul {
-inline const QString PasDeSolution = QStringLiteral("PAS DE SOLUTION");
-inline const QString PasDeZoneComprimee = QStringLiteral("pas trouvé de zone comprimée");
-inline const QString MauvaiseSequence = QStringLiteral("mauvaise séquence de points");
-inline const QString PasDeConvergence = QStringLiteral("pas de convergence, contrôlez le résultat");
-}
-
 // Montre l'enregistrement puis, quand ses données sont valides, le calcule :
 // montrer un calcul le recalcule toujours.
 void AfficherDonnees(TDonneesAppli& DA, TFenetreCalcul& F);

@@ -5,6 +5,7 @@
 // d'état puis la liste des résultats (ou un objet JSON) ; --png y ajoute
 // l'image du dessin, nommée d'après le fichier de contours. Avec --dxf, les
 // contours viennent d'un dessin DXF (cli/OptionsDxf.h).
+#include "cli/LangueCli.h"
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
 #include "cli/OptionsDxf.h"
@@ -12,6 +13,7 @@
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "calc/UTextesSorties.h"
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
 #include "util/Nombres.h"
@@ -27,13 +29,13 @@
 namespace {
 
 const QString UsageCoo = QStringLiteral(
-    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]") + UsageImages + UsageRapport;
+    "--coo FICHIER --N n [--Mx v] [--My v] [--maxiter m] [--precision p] [--json]") + UsageImages + UsageRapport + UsageLangue;
 
 // Options qui attendent une valeur.
 const QStringList OptionsAValeur = QStringList{QStringLiteral("coo"), QStringLiteral("N"),
                                                 QStringLiteral("Mx"), QStringLiteral("My"),
                                                 QStringLiteral("maxiter"), QStringLiteral("precision")}
-                                    + OptionsImagesAValeur() + QStringList{OptionPdf}
+                                    + OptionsImagesAValeur() + QStringList{OptionPdf, OptionLangue}
                                     + TOptionsDxfCli::OptionsAValeur();
 
 int ErreurUsage(QTextStream& erreurs, const QString& message)
@@ -101,6 +103,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     TImagesCalcul::AjouterOptions(p);
     TRapportCli::AjouterOption(p);
     TOptionsDxfCli::AjouterOptions(p);
+    AjouterOptionLangue(p);
 
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args, OptionsAValeur));
@@ -165,6 +168,8 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     TRapportCli rapport;
     if (!rapport.LireOption(p, erreur))
         return ErreurUsage(erreurs, erreur);
+    if (!LireOptionLangue(p, erreur))
+        return ErreurUsage(erreurs, erreur);
 
     const QString nomFichier = dxf.Demande() ? dxf.Fichier() : p.value(QStringLiteral("coo"));
     if (dxf.Demande()) {
@@ -214,8 +219,8 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     if (rapport.Demande()) {
         const bool entree = nomFichier == QLatin1String("-");
         rapport.Ajouter(entree ? QStringLiteral("contours") : QFileInfo(nomFichier).completeBaseName(), DA,
-                        DA.Data.section_ok ? F.PnInfo : QStringLiteral("aucun contour : rien n'est calculé"));
-        if (!rapport.Ecrire(entree ? QStringLiteral("(entrée standard)") : QFileInfo(nomFichier).absoluteFilePath(),
+                        DA.Data.section_ok ? F.PnInfo : TexteSortie(TTexteSortie::AucunContour));
+        if (!rapport.Ecrire(entree ? TexteSortie(TTexteSortie::RapportEntreeStandard) : QFileInfo(nomFichier).absoluteFilePath(),
                             QString(), erreur)) {
             erreurs << "kalvora-calc : " << erreur << "\n";
             return SortieUsage;

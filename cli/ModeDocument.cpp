@@ -21,6 +21,7 @@
 // la contrainte admissible du document, 2 quand celle-ci est illisible.
 #include "cli/ImagesCalcul.h"
 #include "cli/JsonCalcul.h"
+#include "cli/LangueCli.h"
 #include "cli/Modes.h"
 #include "cli/OptionsCli.h"
 #include "cli/RapportCli.h"
@@ -49,7 +50,7 @@ namespace {
 
 const QString UsageDocument = QStringLiteral("DOCUMENT.KVR [--json] [--recap [--csv]] "
                                              "[--enregistrer-sous FICHIER.KVR]")
-                              + UsageImages + UsageRapport;
+                              + UsageImages + UsageRapport + UsageLangue;
 const QString OptionEnregistrer = QStringLiteral("enregistrer-sous");
 const QString OptionJson = QStringLiteral("json");
 const QString OptionRecap = QStringLiteral("recap");
@@ -68,14 +69,15 @@ QString FinsDeLigneLF(QString texte)
 }
 
 // Le premier argument qui n'est ni une option ni la valeur de
-// --enregistrer-sous ou d'une option d'images.
+// --enregistrer-sous, --pdf, --langue ou d'une option d'images.
 QString PremierArgument(const QStringList& options)
 {
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString& a = options[i];
         if (a == QLatin1String("--") + OptionEnregistrer ||
             (a.startsWith(QLatin1String("--"))
-             && (OptionsImagesAValeur().contains(a.mid(2)) || a.mid(2) == OptionPdf))) {
+             && (OptionsImagesAValeur().contains(a.mid(2)) || a.mid(2) == OptionPdf
+                 || a.mid(2) == OptionLangue))) {
             ++i;
             continue;
         }
@@ -201,11 +203,12 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     p.addOption({OptionEnregistrer, QString(), QStringLiteral("FICHIER.KVR")});
     TImagesCalcul::AjouterOptions(p);
     TRapportCli::AjouterOption(p);
+    AjouterOptionLangue(p);
     if (!p.parse(args))
         return ErreurUsage(erreurs, MessageLigneInvalide(p, args,
                                                          QStringList{OptionEnregistrer}
                                                              + OptionsImagesAValeur()
-                                                             + QStringList{OptionPdf}));
+                                                             + QStringList{OptionPdf, OptionLangue}));
     if (p.positionalArguments().size() != 1)
         return ErreurUsage(erreurs, QStringLiteral("un seul document à la fois : %1")
                                         .arg(p.positionalArguments().join(QLatin1Char(' '))));
@@ -227,6 +230,8 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         return ErreurUsage(erreurs, erreurImages);
     TRapportCli rapport;
     if (!rapport.LireOption(p, erreurImages))
+        return ErreurUsage(erreurs, erreurImages);
+    if (!LireOptionLangue(p, erreurImages))
         return ErreurUsage(erreurs, erreurImages);
 
     const QString chemin = p.positionalArguments().first();

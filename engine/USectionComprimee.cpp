@@ -151,12 +151,17 @@ void TContours::LoadFromString(const QString& txt)
 
 QString TContours::CooToString() const
 {
+    return CooToString(QStringLiteral("PLEIN"), QStringLiteral("VIDE"));
+}
+
+QString TContours::CooToString(const QString& plein, const QString& vide) const
+{
     QString t;
     for (std::size_t i = 0; i < ctrs.size(); ++i) {
         const TContour& ctr = ctrs[i];
         // Le premier contour est plein par convention : pas de mot-clé.
         if (i > 0)
-            t += ctr.ContourVide ? QStringLiteral("VIDE\r\n") : QStringLiteral("PLEIN\r\n");
+            t += (ctr.ContourVide ? vide : plein) + QStringLiteral("\r\n");
         for (const TPointContour& p : ctr.pts) {
             t += QString::asprintf("%7.3f %7.3f ", p.copt.X, p.copt.Y);
             t += p.comment;
@@ -296,7 +301,12 @@ void TContours::CalculerContraintes()
 
 QString TContours::ListeContraintes() const
 {
-    QString t = QStringLiteral("        X              Y           contrainte (MPa)\r\n");
+    return ListeContraintes(QStringLiteral("        X              Y           contrainte (MPa)"));
+}
+
+QString TContours::ListeContraintes(const QString& entete) const
+{
+    QString t = entete + QStringLiteral("\r\n");
     for (const TContour& ctr : ctrs) {
         // Les contraintes d'un calcul antérieur peuvent survivre à une
         // découpe qui a raccourci ptspos : on ne lit jamais au-delà.

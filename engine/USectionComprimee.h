@@ -56,6 +56,9 @@ public:
     void LoadFromString(const QString& txt);
     // Contours sous forme normalisée, lignes terminées par CR LF.
     QString CooToString() const;
+    // La même liste, avec ces mots pour les contours pleins et vides après
+    // le premier (note de calcul dans une autre langue).
+    QString CooToString(const QString& plein, const QString& vide) const;
     // Bloc de commentaire explicatif suivi de CooToString.
     QString SaveToString() const;
 
@@ -73,8 +76,12 @@ public:
     // Contraintes (a·X + b·Y + c)/1000 de AxN aux sommets des polylignes
     // comprimées, et ctrmax. Suit une découpe sur le même axe.
     void CalculerContraintes();
-    // Tableau des contraintes enregistrées, une ligne CR LF par sommet.
+    // Tableau des contraintes enregistrées, une ligne CR LF par sommet, sous
+    // sa ligne d'en-tête (« X Y contrainte (MPa) »).
     QString ListeContraintes() const;
+    // Le même tableau sous une autre ligne d'en-tête, donnée sans fin de
+    // ligne.
+    QString ListeContraintes(const QString& entete) const;
 
 private:
     void DecouperContour(TContour& ctr, double tolerance);

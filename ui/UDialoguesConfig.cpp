@@ -1,9 +1,10 @@
 #include "ui/UDialoguesConfig.h"
 
+#include "binding/CDataControl.h"
+#include "calc/UTextesNdc.h"
 #include "ui/UBaseM2.h"
 #include "ui/UConfig.h"
 #include "ui/USelLangue.h"
-#include "ui/UTextesNdc.h"
 
 #include <QAction>
 
@@ -29,8 +30,13 @@ void InstallerDialoguesConfig(TFBaseM2& base)
         b->MiLangue->setVisible(lus);
     };
     base.ChoisirLangue = [b] {
-        if (SelectionnerLangueNdc(b))
-            AfficherLangue(*b);
+        if (!SelectionnerLangueNdc(b))
+            return;
+        AfficherLangue(*b);
+        // La ligne d'état et la liste des résultats du calcul montré
+        // passent à la nouvelle langue.
+        if (b->DC)
+            b->DC->Afficher();
     };
     base.OuvrirOptions = [b] { ConfigurerApplication(b, b->DF); };
 }

@@ -2,6 +2,7 @@
 
 #include "calc/UFenetreSansEcran.h"
 #include "calc/UResolution.h"
+#include "calc/UTextesSorties.h"
 #include "calc/UinterfaceAppli.h"
 #include "ui/DessinSection.h"
 #include "util/Nombres.h"
@@ -126,7 +127,7 @@ QStringList TRapport::LignesCalcul(const TCalculRapport& c)
             note.chop(2);
         lignes = note.split(QStringLiteral("\r\n"));
     }
-    lignes << QString() << QStringLiteral("État du calcul : ") + c.statut;
+    lignes << QString() << TexteSortie(TTexteSortie::RapportEtat) + c.statut;
     return lignes;
 }
 
@@ -205,7 +206,7 @@ void TRapport::Decouper(QPagedPaintDevice& surface)
     }
 
     if (FPages.isEmpty())
-        FPages.append(TPageRapport{PageMemo, {QStringLiteral("Ce document ne contient aucun calcul.")}, 0,
+        FPages.append(TPageRapport{PageMemo, {TexteSortie(TTexteSortie::RapportSansCalcul)}, 0,
                                    TailleMemo, {}});
 }
 
@@ -216,7 +217,8 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
     if (!p.begin(&surface))
         return false;
     const TMiseEnPage m = MiseEnPage(surface);
-    const QString chemin = FDoc.chemin.isEmpty() ? QStringLiteral("(document non enregistré)") : FDoc.chemin;
+    using T = TTexteSortie;
+    const QString chemin = FDoc.chemin.isEmpty() ? TexteSortie(T::RapportNonEnregistre) : FDoc.chemin;
     const QString date = FDoc.date.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     const qsizetype total = FPages.size();
 
@@ -230,16 +232,16 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
         p.setPen(Qt::black);
         p.setFont(PoliceTexte(TailleEntete));
         const QFontMetricsF fe(p.font(), &surface);
-        QStringList entete{QStringLiteral("Document : ") + chemin};
+        QStringList entete{TexteSortie(T::RapportDocument) + chemin};
         if (calcul) {
-            entete << QStringLiteral("Onglet : ") + calcul->nomtab
-                   << QStringLiteral("Repère : ") + (calcul->DA ? calcul->DA->Repere : QString());
+            entete << TexteSortie(T::RapportOnglet) + calcul->nomtab
+                   << TexteSortie(T::RapportRepere) + (calcul->DA ? calcul->DA->Repere : QString());
         } else if (page.calcul == PageRecap) {
             entete << QStringLiteral("Récapitulatif des calculs") << QString();
         } else {
-            entete << QStringLiteral("Mémo du document") << QString();
+            entete << TexteSortie(T::RapportMemo) << QString();
         }
-        entete << QStringLiteral("Date : ") + date;
+        entete << TexteSortie(T::RapportDate) + date;
         double y = 0;
         for (const QString& l : entete) {
             p.drawText(QPointF(0, y + fe.ascent()), fe.elidedText(l, Qt::ElideMiddle, m.largeur));
@@ -283,7 +285,8 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
         // Pied
         p.setPen(Qt::black);
         p.setFont(PoliceTexte(TailleEntete));
-        const QString numero = QStringLiteral("page %1 / %2").arg(n + 1).arg(total);
+        const QString numero =
+            TexteSortie(T::RapportPage, {QString::number(n + 1), QString::number(total)});
         p.drawText(QRectF(0, m.hauteur - fe.lineSpacing(), m.largeur, fe.lineSpacing()),
                    Qt::AlignHCenter | Qt::AlignBottom, numero);
     }
@@ -326,6 +329,6 @@ QString StatutCalcul(const TDonneesAppli& DA)
     TFenetreCalculSansEcran fenetre;
     Calculer(copie, fenetre);
     if (!copie.Data.section_ok && fenetre.PnInfo.isEmpty())
-        return QStringLiteral("aucun contour : rien n'est calculé");
+        return TexteSortie(TTexteSortie::AucunContour);
     return fenetre.PnInfo;
 }

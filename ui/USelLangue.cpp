@@ -1,7 +1,7 @@
 #include "ui/USelLangue.h"
 
+#include "calc/UTextesNdc.h"
 #include "ui/UInteractionQt.h"
-#include "ui/UTextesNdc.h"
 #include "util/StringUtils.h"
 
 #include <QComboBox>

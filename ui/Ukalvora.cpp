@@ -3,6 +3,7 @@
 #include "binding/CDataControl.h"
 #include "calc/UResolution.h"
 #include "calc/USynthese.h"
+#include "calc/UTextesSorties.h"
 #include "engine/UNoyauCentral.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
@@ -153,8 +154,10 @@ void TBoiteDessin::hideEvent(QHideEvent* e)
 
 // ---------------------------------------------------------------- Fenêtre de calcul
 
-const QString TFKalvora::TexteChargeDansNoyau =
-    QStringLiteral("charge dans le noyau central : section entièrement comprimée");
+QString TFKalvora::TexteChargeDansNoyau()
+{
+    return TexteSortie(TTexteSortie::ChargeDansNoyau);
+}
 
 // Un déplacement de la charge en cours : la copie du calcul montré, qu'on
 // recalcule à chaque mouvement sans toucher aux calculs du document.
@@ -637,7 +640,7 @@ void TFKalvora::MajStatut()
         && DA->Data.exc_ok) {
         const TNoyauCentral* noyau = NoyauDessine();
         if (noyau && noyau->Contient(TV2R(DA->Data.exc_x, DA->Data.exc_y)))
-            texte += (texte.isEmpty() ? QString() : QStringLiteral(" ; ")) + TexteChargeDansNoyau;
+            texte += (texte.isEmpty() ? QString() : QStringLiteral(" ; ")) + TexteChargeDansNoyau();
     }
     LbInfo->setText(texte);
     LbInfo->setAccessibleDescription(texte);

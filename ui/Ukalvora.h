@@ -60,8 +60,8 @@ public:
     ~TFKalvora() override;
 
     // Mention de la ligne d'état quand la charge laisse toute la section
-    // comprimée (case du noyau cochée).
-    static const QString TexteChargeDansNoyau;
+    // comprimée (case du noyau cochée), dans la langue des sorties.
+    static QString TexteChargeDansNoyau();
 
     // Lie les champs au contrôleur de données de la fenêtre de base.
     void LierControleur(TDataControl* DC);

@@ -11,10 +11,10 @@ struct TResultatCli {
     QString erreurs;
 };
 
-// Lance le programme avec ces arguments ; `entree` est écrite sur son entrée
-// standard. `environnement` complète celui du test (« NOM=valeur »).
-inline TResultatCli LancerCli(const QStringList& args, const QByteArray& entree = {},
-                              const QStringList& environnement = {})
+// Lance ce programme avec ces arguments ; `entree` est écrite sur son
+// entrée standard. `environnement` complète celui du test (« NOM=valeur »).
+inline TResultatCli LancerProgramme(const QString& programme, const QStringList& args,
+                                    const QByteArray& entree = {}, const QStringList& environnement = {})
 {
     QProcess p;
     if (!environnement.isEmpty()) {
@@ -23,7 +23,7 @@ inline TResultatCli LancerCli(const QStringList& args, const QByteArray& entree 
             env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
     }
-    p.start(QStringLiteral(KALVORA_CALC), args);
+    p.start(programme, args);
     p.waitForStarted();
     if (!entree.isEmpty())
         p.write(entree);
@@ -34,4 +34,11 @@ inline TResultatCli LancerCli(const QStringList& args, const QByteArray& entree 
     r.sortie = QString::fromUtf8(p.readAllStandardOutput());
     r.erreurs = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// Lance kalvora-calc, celui de la construction.
+inline TResultatCli LancerCli(const QStringList& args, const QByteArray& entree = {},
+                              const QStringList& environnement = {})
+{
+    return LancerProgramme(QStringLiteral(KALVORA_CALC), args, entree, environnement);
 }

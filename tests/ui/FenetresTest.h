@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // Quelques tours de la boucle d'événements : les affichages différés passent.
@@ -37,6 +38,9 @@ protected:
     std::unique_ptr<TFBaseM2> base;
     TFKalvora* calcul = nullptr;
     QString doc;
+    // Ce que le programme branche sur la fenêtre de base avant son
+    // démarrage (dialogues de configuration…), quand le test en a besoin.
+    std::function<void(TFBaseM2&)> AvantDemarrage;
 
     void SetUp() override
     {
@@ -69,6 +73,8 @@ protected:
         TWinReg::DefinirFenetrePrincipale(base.get());
         calcul = new TFKalvora;
         base->DF->ArgumentsLC = arguments;
+        if (AvantDemarrage)
+            AvantDemarrage(*base);
         base->DebutAppli(calcul);
         base->resize(1100, 800);
         base->show();

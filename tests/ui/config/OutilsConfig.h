@@ -4,11 +4,11 @@
 // dialogue modal, une exécution complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
 
+#include "calc/UTextesNdc.h"
 #include "docs/CDocFich.h"
 #include "settings/CwinReg.h"
 #include "ui/UBaseM2.h"
 #include "ui/UDialoguesConfig.h"
-#include "ui/UTextesNdc.h"
 #include "util/Interaction.h"
 
 #include <QAction>
@@ -84,7 +84,14 @@ inline void CliquerMenu(QMainWindow* fenetre, QAction* titre, QAction* element =
 class TFichierTextes {
 public:
     TFichierTextes() { DefinirFichierTextesNdc(Chemin()); }
-    ~TFichierTextes() { DefinirFichierTextesNdc(QString()); }
+    // Les textes lus sont oubliés (une lecture manquée n'en donne plus
+    // aucun) : les tests suivants ont les sorties françaises du programme.
+    ~TFichierTextes()
+    {
+        DefinirFichierTextesNdc(FDossier.filePath(QStringLiteral("absent.txt")));
+        ChargerTextesNdc(false);
+        DefinirFichierTextesNdc(QString());
+    }
     QString Chemin() const { return FDossier.filePath(QStringLiteral("textesndc.txt")); }
     void Ecrire(const QByteArray& octets) const { EnvReglages::EcrireOctets(Chemin(), octets); }
     // Le texte en UTF-8, « / » séparant les lignes (CR LF).

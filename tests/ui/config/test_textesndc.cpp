@@ -228,7 +228,10 @@ TEST(TextesNdcLivres, FichierDuProgrammeLisible)
     EXPECT_EQ(TexteNdcNumero(1),
               QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE\r\n"
                              "STRESSES IN A SECTION OF ARBITRARY SHAPE\r\n"));
-    EXPECT_EQ(TexteNdcNumero(25), QStringLiteral("\t\tX\tY\tcontrainte (MPa)\r\n\t\tX\tY\tstress (MPa)\r\n"));
+    // Les blancs entre les marques restent : les colonnes s'alignent sur
+    // les nombres du tableau des contraintes.
+    EXPECT_EQ(TexteNdcNumero(26), QStringLiteral("        X              Y           contrainte (MPa)\r\n"
+                                                 "        X              Y           stress (MPa)\r\n"));
     EXPECT_TRUE(script.Journal.isEmpty());
 }
 

@@ -93,7 +93,7 @@ TEST_F(NoyauFenetre, CaseDuNoyauDessinEtLigneDEtat)
     QTest::mouseClick(caseNoyau, Qt::LeftButton);
     Repos();
     ASSERT_TRUE(caseNoyau->isChecked());
-    EXPECT_EQ(Statut(), statutSeul + QStringLiteral(" ; ") + TFKalvora::TexteChargeDansNoyau);
+    EXPECT_EQ(Statut(), statutSeul + QStringLiteral(" ; ") + TFKalvora::TexteChargeDansNoyau());
     EXPECT_EQ(calcul->LbInfo->accessibleDescription(), Statut());
     const QImage avec = calcul->pb->grab().toImage();
     EXPECT_GT(PixelsNoyau(avec), 50);
@@ -107,7 +107,7 @@ TEST_F(NoyauFenetre, CaseDuNoyauDessinEtLigneDEtat)
     // Charge hors du noyau : pas de mention, le noyau reste dessiné.
     ClicOnglet(2);
     EXPECT_TRUE(Statut().startsWith(QStringLiteral("Solution trouvée en ")));
-    EXPECT_FALSE(Statut().contains(TFKalvora::TexteChargeDansNoyau)) << Statut().toStdString();
+    EXPECT_FALSE(Statut().contains(TFKalvora::TexteChargeDansNoyau())) << Statut().toStdString();
     EXPECT_GT(PixelsNoyau(calcul->pb->grab().toImage()), 50);
 
     // Décochée : la ligne d'état redevient celle du calcul.
@@ -180,7 +180,7 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     EXPECT_EQ(DA.Data.TMx, -60.0);
     EXPECT_EQ(DA.Data.TMy, 90.0);
     EXPECT_TRUE(Statut().startsWith(QStringLiteral("Solution trouvée"))) << Statut().toStdString();
-    EXPECT_FALSE(Statut().contains(TFKalvora::TexteChargeDansNoyau));
+    EXPECT_FALSE(Statut().contains(TFKalvora::TexteChargeDansNoyau()));
     const TDonneesAppli* dessine = calcul->DADessine();
     ASSERT_NE(dessine, &DA);
     EXPECT_NEAR(dessine->Data.exc_x, x, 0.01 / 600 + 1e-12);
@@ -211,7 +211,7 @@ TEST_F(NoyauFenetre, CtrlGlisserDeplaceLaChargeUneAnnulation)
     EXPECT_EQ(calcul->GEdMx->ReadText(), QStringLiteral("-60.00"));
     EXPECT_EQ(calcul->GEdMy->ReadText(), QStringLiteral("90.00"));
     EXPECT_EQ(NbEnregistrements(base->DC->PileDefaire()), avant);
-    EXPECT_TRUE(Statut().endsWith(TFKalvora::TexteChargeDansNoyau)) << Statut().toStdString();
+    EXPECT_TRUE(Statut().endsWith(TFKalvora::TexteChargeDansNoyau())) << Statut().toStdString();
 }
 
 // Un Ctrl + clic sur la croix, sans mouvement, ou un aller-retour qui

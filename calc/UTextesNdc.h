@@ -5,7 +5,8 @@
 // choisie vaut jusqu'à la fin du programme (rien n'est rangé dans les
 // réglages, chaque lancement repart de la première langue du fichier).
 //
-// Sans widget : les messages passent par le port d'interaction.
+// Sans widget : les messages passent par le port d'interaction. Le
+// programme de bureau et le programme en lot s'en servent.
 #include <QMap>
 #include <QString>
 
@@ -24,6 +25,10 @@ bool ChargerTextesNdc(bool signaler);
 // d'abord lire le fichier (problèmes signalés).
 void ChoisirLangueNdc(const QString& nom);
 
+// Rang dans la liste de la langue de ce nom (sans distinction de casse), ou
+// -1 quand aucune ne l'a.
+int RangLangueNdc(const QString& nom);
+
 // Nom de la langue courante, ou « erreur » quand il manque.
 QString LangueNdc();
 // Rang de la langue courante dans la liste (à partir de 0).
@@ -34,6 +39,9 @@ QString LanguesNdc();
 // Le texte numéro n : une ligne par langue, chacune finie par CR LF ; vide
 // pour un numéro jamais défini.
 QString TexteNdcNumero(int n);
+// Le texte numéro n dans la langue courante : vide quand il n'est pas
+// défini, ou quand la dernière lecture du fichier a échoué.
+QString TexteNdcLangueCourante(int n);
 // Les numéros définis et leurs textes. La table reste creuse : un grand
 // numéro ne réserve rien pour ceux qui le précèdent.
 const QMap<int, QString>& TableTextesNdc();

@@ -1,4 +1,4 @@
-#include "ui/UTextesNdc.h"
+#include "calc/UTextesNdc.h"
 
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 struct TEtatTextes {
@@ -15,6 +17,9 @@ struct TEtatTextes {
     QString langues;  // une langue par ligne
     int index = 0;
     QMap<int, QString> table;
+    // Vrai quand la dernière lecture a lu tout le fichier : un fichier
+    // illisible ne donne aucun texte aux sorties, même ceux lus avant sa faute.
+    bool lu = false;
 };
 
 TEtatTextes& Etat()
@@ -147,6 +152,7 @@ bool ChargerTextesNdc(bool signaler)
 {
     TEtatTextes& etat = Etat();
     const QString chemin = FichierTextesNdc();
+    etat.lu = false;
     QString contenu;
     const TLecture lecture = LireFichier(chemin, contenu);
     contenu = SansBlancs(contenu);
@@ -188,6 +194,7 @@ bool ChargerTextesNdc(bool signaler)
         texte.replace(QLatin1Char('_'), QLatin1Char('\t'));
         etat.table.insert(numero, texte);
     }
+    etat.lu = true;
     return true;
 }
 
@@ -196,15 +203,18 @@ void ChoisirLangueNdc(const QString& nom)
     TEtatTextes& etat = Etat();
     if (etat.table.isEmpty())
         ChargerTextesNdc(true);
+    etat.index = std::max(0, RangLangueNdc(nom));
+}
+
+int RangLangueNdc(const QString& nom)
+{
     const QString cherche = nom.toLower();
-    const int n = int(NbLignes(etat.langues));
-    etat.index = 0;
-    for (int i = 0; i < n; ++i) {
-        if (Ligne(i, etat.langues) == cherche) {
-            etat.index = i;
-            break;
-        }
-    }
+    const QString& langues = Etat().langues;
+    const int n = langues.isEmpty() ? 0 : int(NbLignes(langues));
+    for (int i = 0; i < n; ++i)
+        if (Ligne(i, langues) == cherche)
+            return i;
+    return -1;
 }
 
 QString LangueNdc()
@@ -226,6 +236,26 @@ QString LanguesNdc()
 QString TexteNdcNumero(int n)
 {
     return Etat().table.value(n);
+}
+
+QString TexteNdcLangueCourante(int n)
+{
+    const TEtatTextes& etat = Etat();
+    if (!etat.lu)
+        return {};
+    const auto entree = etat.table.constFind(n);
+    if (entree == etat.table.cend())
+        return {};
+    // Une ligne par langue, chacune finie par CR LF.
+    qsizetype debut = 0;
+    for (int i = 0; i < etat.index; ++i) {
+        debut = entree->indexOf(CRLF, debut);
+        if (debut < 0)
+            return {};
+        debut += CRLF.size();
+    }
+    const qsizetype fin = entree->indexOf(CRLF, debut);
+    return fin < 0 ? QString() : entree->mid(debut, fin - debut);
 }
 
 const QMap<int, QString>& TableTextesNdc()
