@@ -341,6 +341,8 @@ void TDataControl::MajBoutons()
     FSBredo->setEnabled(retablir);
     FSBredoL->setEnabled(retablir);
     Q_EMIT PilesChangees();
+    if (OnBoutonsMaj)
+        OnBoutonsMaj(this);
 }
 
 void TDataControl::CliquerBouton(int n)
@@ -489,6 +491,14 @@ void TDataControl::EnregistrerChangements()
 void TDataControl::TerminerSaisie()
 {
     VerifierChangements(false);
+}
+
+void TDataControl::SignalerSaisie()
+{
+    if (FAffichageEnCours || FUndoRedoEnCours || CompteurModifParBouton() > 0)
+        return;
+    if (OnSaisie)
+        OnSaisie(this);
 }
 
 void TDataControl::VerifierChangements(bool exigerFenetreActive)
@@ -1038,12 +1048,21 @@ TdcGenEdit::TdcGenEdit(QWidget* parent) : TCustomGenEdit(parent)
             TCustomGenEdit::TypeText(value);
             setModified(false);
             setReadOnly(multiaff && FRefuserSaisieMult);
+            FSaisieSignalee = false;
         },
         [this](QString& value) { value = ReadText(); },
         [this](bool& change) { change = ReadText() != savAff; });
     connect(this, &QObject::objectNameChanged, this, [this](const QString& nom) {
         if (FBRel->BRURtext.isEmpty())
             FBRel->BRURtext = nom;
+    });
+    // textEdited : ce que l'utilisateur tape ou colle, jamais un affichage.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        TDataControl* dc = DataControl();
+        if (!dc || FSaisieSignalee || ReadText() == savAff)
+            return;
+        FSaisieSignalee = true;
+        dc->SignalerSaisie();
     });
 }
 
@@ -1245,12 +1264,22 @@ TdcMemo::TdcMemo(QWidget* parent) : QPlainTextEdit(parent)
             // Des valeurs qui diffèrent ne sont pas une erreur : fond normal,
             // et l'indication dans le champ vide.
             setPlaceholderText(multiaff ? TexteValeursDifferentes() : QString());
+            FSaisieSignalee = false;
         },
         [this](QString& value) { value = LireTexteBrut(); },
         [this](bool& change) { change = LireTexteBrut() != savAff; });
     connect(this, &QObject::objectNameChanged, this, [this](const QString& nom) {
         if (FBRel->BRURtext.isEmpty())
             FBRel->BRURtext = nom;
+    });
+    // Seul un texte qui diffère de celui montré est une saisie : un
+    // affichage change aussi le texte.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        TDataControl* dc = DataControl();
+        if (!dc || FSaisieSignalee || isReadOnly() || LireTexteBrut() == savAff)
+            return;
+        FSaisieSignalee = true;
+        dc->SignalerSaisie();
     });
 }
 

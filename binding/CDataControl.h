@@ -113,6 +113,13 @@ public:
     TNotifyEvent OnFinAffichage;
     TNotifyEvent OnDebutLecture;
     TNotifyEvent OnFinLecture;
+    // L'utilisateur vient de taper dans un contrôle lié, avant que la
+    // saisie soit lue (elle l'est quand le contrôle perd le focus, ou par
+    // TerminerSaisie) : une fois par saisie, pour qu'une commande comme
+    // Enregistrer soit permise aussitôt.
+    TNotifyEvent OnSaisie;
+    // Les boutons d'annulation (et BtEnreg) viennent d'être remis à jour.
+    TNotifyEvent OnBoutonsMaj;
 
     // ---- Opérations publiques
     // Contrôle des changements : lit les contrôles changés dans les objets
@@ -122,6 +129,9 @@ public:
     // une boîte de choix de fichier peut la précéder) ; à appeler avant
     // d'écrire, fermer ou remplacer un document.
     void TerminerSaisie();
+    // Appelé par les contrôles liés quand l'utilisateur y tape : OnSaisie,
+    // hors affichage et annulation.
+    void SignalerSaisie();
     // Demande un affichage au prochain moment de repos ; n'affiche jamais
     // tout de suite. Plusieurs demandes donnent un seul affichage.
     void Afficher();
@@ -369,6 +379,7 @@ private:
     bool FMultiple = false;
     QString savAff;
     QPointer<QObject> FAttenteActivation;
+    bool FSaisieSignalee = false;
 };
 
 // Mémo lié. Son texte voyage avec des fins de ligne CR LF et se lit brut
@@ -411,4 +422,5 @@ private:
     std::unique_ptr<TdcBaseRelais> FBRel;
     QString savAff;
     bool FRefuserSaisieMult = false;
+    bool FSaisieSignalee = false;
 };

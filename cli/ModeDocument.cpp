@@ -163,21 +163,17 @@ QList<std::pair<QString, QString>> TextesDuDocument(const TFichPb& doc)
                    doc.FH->Strings().join(QStringLiteral("\r\n"))});
     textes.append({QStringLiteral("le mémo du document"), doc.MemoFich});
     textes.append({QStringLiteral("les données globales du document"), doc.GlobData()});
+    // Un calcul illisible est réécrit tel qu'il a été lu.
     for (const TCalcul* C : std::as_const(doc.Calculs))
-        textes.append({QStringLiteral("l'onglet « %1 »").arg(C->nomtab), C->SaveToStr()});
+        if (!C->Illisible())
+            textes.append({QStringLiteral("l'onglet « %1 »").arg(C->nomtab), C->SaveToStr()});
     return textes;
 }
 
 // Enregistre le document dans cible ; faux, avec le message dit, quand
 // l'enregistrement est refusé ou manqué. Rien n'est écrit sur un refus.
-bool Enregistrer(TFichPb& doc, const QString& chemin, const QString& cible, QTextStream& erreurs)
+bool Enregistrer(TFichPb& doc, const QString& cible, QTextStream& erreurs)
 {
-    // Enregistrer sans les calculs illisibles les perdrait pour de bon.
-    if (!doc.CalculsIllisibles.isEmpty()) {
-        erreurs << "kalvora-calc : enregistrement refusé : " << doc.CalculsIllisibles.size()
-                << " calcul(s) illisible(s) de " << chemin << " seraient perdus\n";
-        return false;
-    }
     if (const auto nc = PremierNonCodable(TextesDuDocument(doc))) {
         erreurs << "kalvora-calc : enregistrement refusé : le caractère « " << nc->caractere << " » ("
                 << QStringLiteral("U+%1").arg(uint(nc->code), 4, 16, QLatin1Char('0')).toUpper()
@@ -265,9 +261,11 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
                 << "\n";
         return SortieUsage;
     }
+    for (const QString& alerte : std::as_const(doc.AlertesLecture))
+        erreurs << "kalvora-calc : " << chemin << " abîmé : " << alerte << "\n";
     for (const TCalculIllisible& c : std::as_const(doc.CalculsIllisibles))
-        erreurs << "kalvora-calc : calcul illisible écarté : « " << c.nomtab << " » (" << c.raison
-                << ")\n";
+        erreurs << "kalvora-calc : calcul illisible, ni calculé ni perdu (gardé tel quel) : « " << c.nomtab
+                << " » (" << c.raison << ")\n";
 
     TFenetreCalculSansEcran fenetre;
     TFenetreCalcul* precedente = InstallerFenetreCalcul(&fenetre);
@@ -286,7 +284,7 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
     }
     InstallerFenetreCalcul(precedente);
 
-    bool tousResolus = doc.CalculsIllisibles.isEmpty();
+    bool tousResolus = true;
     bool recapConforme = true;
     bool sigmaAdmIllisible = false;
     if (recap) {
@@ -361,9 +359,11 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         }
     }
 
-    if (!cible.isEmpty() && !Enregistrer(doc, chemin, cible, erreurs))
+    if (!cible.isEmpty() && !Enregistrer(doc, cible, erreurs))
         return SortieUsage;
-    if (!imagesEcrites || !rapportEcrit)
+    // Un document qui tient des calculs illisibles n'est pas « calculé » :
+    // aucun code de succès ni de simple absence de solution ne doit le cacher.
+    if (!imagesEcrites || !rapportEcrit || !doc.CalculsIllisibles.isEmpty())
         return SortieUsage;
     if (sigmaAdmIllisible)
         return SortieUsage;

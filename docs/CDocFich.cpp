@@ -576,12 +576,29 @@ bool TDocFich::EnregistrerFic(TCtrlFic* HF)
 {
     if (SansEspaces(HF->FPathF).isEmpty() || HF->FLectureSeule)
         return EnregistrerSous();
-    if (!FExtBak.isEmpty() && QFileInfo::exists(HF->FPathF))
-        FaireBak(HF->FPathF);
-    return EcrireFichier(QString(), HF);
+    // Le .bak ne change qu'une fois le nouveau fichier écrit : une
+    // écriture manquée (disque plein, dossier protégé) laisse le document
+    // et son .bak tels qu'ils étaient. L'ancien contenu est donc lu avant.
+    const QString PF = HF->FPathF;
+    const bool avecBak = !FExtBak.isEmpty() && QFileInfo::exists(PF);
+    QByteArray ancien;
+    bool ancienLu = false;
+    if (avecBak) {
+        QFile source(PF);
+        ancienLu = source.open(QIODevice::ReadOnly);
+        if (ancienLu) {
+            ancien = source.readAll();
+            ancienLu = source.error() == QFileDevice::NoError;
+        }
+    }
+    if (!EcrireFichier(QString(), HF))
+        return false;
+    if (avecBak && !(ancienLu && FaireBak(PF, ancien)))
+        Interaction().Message(TexteErreurBak + PF);
+    return true;
 }
 
-bool TDocFich::FaireBak(const QString& PF)
+bool TDocFich::FaireBak(const QString& PF, const QByteArray& ancien)
 {
     QString suffixe = FExtBak;
     const bool ajoute = suffixe.startsWith(QLatin1Char('+'));
@@ -597,20 +614,10 @@ bool TDocFich::FaireBak(const QString& PF)
         const TPartiesChemin p = DecomposerChemin(PF);
         bak = p.dossier + p.nom + QLatin1Char('.') + suffixe;
     }
-    // Copie, et non déplacement : tant que la nouvelle écriture n'a pas
-    // abouti, le document reste à sa place.
-    QFile source(PF);
     QSaveFile copie(bak);
-    bool ok = source.open(QIODevice::ReadOnly) && copie.open(QIODevice::WriteOnly);
-    while (ok && !source.atEnd()) {
-        const QByteArray morceau = source.read(1 << 16);
-        ok = !morceau.isEmpty() && copie.write(morceau) == morceau.size();
-    }
-    ok = ok && copie.commit();
-    if (!ok) {
+    const bool ok = copie.open(QIODevice::WriteOnly) && copie.write(ancien) == ancien.size() && copie.commit();
+    if (!ok)
         copie.cancelWriting();
-        Interaction().Message(TexteErreurBak + PF);
-    }
     return ok;
 }
 
@@ -650,7 +657,10 @@ bool TDocFich::EcrireFichier(const QString& PF, TCtrlFic* HF)
     bool verrouNeuf = false;
     if (nouveauNom && VerrouillerAcces != vfAucun) {
         if (!VerrouillerAccesAuFichier(cible, ModeVerrou())) {
-            Interaction().Message(TexteEnCoursRemplace);
+            // Le verrou ne se crée pas non plus dans un dossier protégé :
+            // c'est alors le dossier qu'il faut nommer.
+            const QString dossier = MessageDossierNonInscriptible(cible);
+            Interaction().Message(dossier.isEmpty() ? TexteEnCoursRemplace : dossier);
             return false;
         }
         verrouNeuf = true;

@@ -240,7 +240,8 @@ private:
     bool LireFichier(const QString& PF);
     bool EnregistrerFic(TCtrlFic* HF);
     bool EcrireFichier(const QString& PF, TCtrlFic* HF);
-    bool FaireBak(const QString& PF);
+    // Le .bak de PF, avec l'ancien contenu du document.
+    bool FaireBak(const QString& PF, const QByteArray& ancien);
     bool AppelerEcrire(const QString& PF, TCtrlFic* HF, int mode, bool& modif);
     void SauvegardeAuto(TCtrlFic* HF);
     void PrevoirMomentLibre();

@@ -4,6 +4,7 @@
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
 #include "util/StringUtils.h"
+#include "util/Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,8 +132,11 @@ void Valider(QSaveFile& fichier, const QString& PF)
 
 void OuvrirEcriture(QSaveFile& fichier, const QString& PF)
 {
-    if (!fichier.open(QIODevice::WriteOnly))
-        throw EErrEntreeSortie(QStringLiteral("Impossible de créer le fichier « %1 » : %2")
+    if (fichier.open(QIODevice::WriteOnly))
+        return;
+    if (const QString dossier = MessageDossierNonInscriptible(PF); !dossier.isEmpty())
+        throw EErrEntreeSortie(dossier);
+    throw EErrEntreeSortie(QStringLiteral("Impossible de créer le fichier « %1 » : %2")
                                    .arg(NomAffiche(PF), fichier.errorString()));
 }
 

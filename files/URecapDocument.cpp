@@ -8,9 +8,9 @@ TRecapitulatif RecapitulatifDocument(const TFichPb& doc)
     TRecapitulatif r;
     if (doc.FH)
         r.sigmaAdm = ContrainteAdmissible(*doc.FH);
+    // Un calcul illisible garde sa place parmi les onglets.
     for (const TCalcul* C : doc.Calculs)
-        r.lignes << LigneRecap(C->nomtab, *C->DAP);
-    for (const TCalculIllisible& c : doc.CalculsIllisibles)
-        r.lignes << LigneIllisible(c.nomtab, c.raison);
+        r.lignes << (C->Illisible() ? LigneIllisible(C->nomtab, C->RaisonIllisible())
+                                    : LigneRecap(C->nomtab, *C->DAP));
     return r;
 }

@@ -9,6 +9,8 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <exception>
 
 namespace {
@@ -40,12 +42,233 @@ QString SansBlancsAuxBouts(const QString& s)
     return s.mid(debut, fin - debut);
 }
 
-bool QueDesBlancs(const QString& s)
+bool QueDesBlancs(QStringView s)
 {
     for (const QChar c : s)
         if (c.unicode() > 32)
             return false;
     return true;
+}
+
+// Le corps vu par lignes : le début de chaque ligne ; la dernière peut finir
+// sans CR LF. Les positions sont celles du texte, qui n'est jamais recopié.
+class TLignes {
+public:
+    explicit TLignes(const QString& texte)
+        : T(texte)
+    {
+        qsizetype p = 0;
+        while (p < T.size()) {
+            D.push_back(p);
+            const qsizetype f = T.indexOf(CRLF, p);
+            if (f < 0)
+                break;
+            p = f + CRLF.size();
+        }
+    }
+    qsizetype Nombre() const { return qsizetype(D.size()); }
+    // Début de la ligne i ; la fin du texte au-delà de la dernière.
+    qsizetype Debut(qsizetype i) const { return i < Nombre() ? D[size_t(i)] : T.size(); }
+    QStringView Ligne(qsizetype i) const
+    {
+        if (i >= Nombre())
+            return {};
+        const qsizetype d = D[size_t(i)];
+        qsizetype f = T.indexOf(CRLF, d);
+        if (f < 0)
+            f = T.size();
+        return QStringView(T).mid(d, f - d);
+    }
+    bool Delimiteur(qsizetype i) const { return i < Nombre() && EstLigneDelimiteur(Ligne(i)); }
+    // Indice de la première ligne qui commence à pos ou après.
+    qsizetype Indice(qsizetype pos) const
+    {
+        return qsizetype(std::lower_bound(D.begin(), D.end(), pos) - D.begin());
+    }
+
+private:
+    const QString& T;
+    std::vector<qsizetype> D;
+};
+
+// Un délimiteur, ou une ligne qui en diffère d'un ou deux caractères (un
+// délimiteur abîmé) : de quoi reconnaître encore le début d'un calcul.
+bool ResembleDelimiteur(QStringView ligne)
+{
+    static const QString modele = QStringLiteral("< délimstr X >");
+    if (EstLigneDelimiteur(ligne))
+        return true;
+    if (ligne.size() != modele.size())
+        return false;
+    int ecarts = 0;
+    for (qsizetype i = 0; i < ligne.size(); ++i)
+        if (i != 11 && ligne[i] != modele[i])
+            ++ecarts;
+    return ecarts <= 2;
+}
+
+// Vrai quand un calcul commence à la ligne i selon sa forme : pour un corps
+// de version 5, un délimiteur, le nom, l'indice, sa date, le repère, puis le
+// délimiteur des coordonnées ; avant, les mêmes lignes sans le délimiteur de
+// tête. Sert à retrouver les calculs qui suivent un bloc abîmé.
+bool DebutDeCalcul(const TLignes& L, qsizetype i, int vbase)
+{
+    const qsizetype tete = vbase >= 5 ? 1 : 0;
+    if (i >= L.Nombre() || (tete && !ResembleDelimiteur(L.Ligne(i))))
+        return false;
+    for (qsizetype j = i + tete; j < i + tete + 4; ++j)
+        if (j >= L.Nombre() || L.Delimiteur(j))
+            return false;
+    return i + tete + 4 < L.Nombre() && ResembleDelimiteur(L.Ligne(i + tete + 4));
+}
+
+// Le bloc délimité qui commence à pos, seulement s'il est entier : première
+// ligne délimiteur, puis le même délimiteur suivi de CR LF (ou tout à la fin
+// du texte). debut et fin bornent son contenu, apres suit le délimiteur
+// fermant.
+bool BlocEntier(const QString& T, qsizetype pos, qsizetype& debut, qsizetype& fin, qsizetype& apres)
+{
+    const qsizetype finLigne = T.indexOf(CRLF, pos);
+    if (finLigne < 0)
+        return false;
+    const QStringView delimiteur = QStringView(T).mid(pos, finLigne - pos);
+    if (!EstLigneDelimiteur(delimiteur))
+        return false;
+    debut = finLigne + CRLF.size();
+    fin = T.indexOf(delimiteur.toString() + CRLF, debut);
+    if (fin >= 0) {
+        apres = fin + delimiteur.size() + CRLF.size();
+        return true;
+    }
+    if (T.size() - delimiteur.size() >= debut && QStringView(T).endsWith(delimiteur)) {
+        fin = T.size() - delimiteur.size();
+        apres = T.size();
+        return true;
+    }
+    return false;
+}
+
+// Un calcul lu à une position du corps, ou la raison pour laquelle il ne se
+// lit pas.
+struct TBlocLu {
+    std::unique_ptr<TCalcul> C;
+    qsizetype apres = 0;
+    QString raison;
+};
+
+// Lecture d'un calcul qui ne laisse rien passer : bloc entier, nombres lus,
+// rien de trop après les données. Un calcul à moitié lu serait réécrit faux.
+bool LireCalculEntier(const QString& T, qsizetype pos, int vbase, int versionIA, TBlocLu& r)
+{
+    QString reste;
+    if (vbase >= 5) {
+        qsizetype debut = 0;
+        qsizetype fin = 0;
+        if (!BlocEntier(T, pos, debut, fin, r.apres)) {
+            const qsizetype finLigne = T.indexOf(CRLF, pos);
+            r.raison = EstLigneDelimiteur(QStringView(T).mid(pos, finLigne < 0 ? -1 : finLigne - pos))
+                           ? QStringLiteral("fin du bloc introuvable (délimiteur abîmé ou fichier tronqué)")
+                           : QStringLiteral("début du bloc abîmé (délimiteur illisible)");
+            return false;
+        }
+        reste = T.mid(debut, fin - debut);
+    } else {
+        reste = T.mid(pos);
+    }
+    auto C = std::make_unique<TCalcul>();
+    try {
+        C->nomtab = ExtrairePremiereLigne(reste);
+        C->DAP->StrToDA(reste, versionIA);
+    } catch (const EErreur& e) {
+        r.raison = e.Message();
+        return false;
+    } catch (const std::exception& e) {
+        r.raison = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    if (vbase >= 5 && !QueDesBlancs(reste)) {
+        r.raison = QStringLiteral("texte en trop après les données du calcul");
+        return false;
+    }
+    if (vbase < 5)
+        r.apres = T.size() - reste.size();
+    C->DAP->SetResultatCalcul(0);
+    C->DAP->ClearModified();
+    r.C = std::move(C);
+    return true;
+}
+
+// Le délimiteur de tête d'un texte de calcul illisible qui n'a pas de
+// délimiteur fermant, quand ce texte, fermé, se lirait : le bloc qui le suit
+// ne doit pas commencer par ce délimiteur, sans quoi il le fermerait à la
+// relecture et y perdrait sa tête. Vide sinon.
+QString DelimiteurOuvert(const QString& texte)
+{
+    const qsizetype finLigne = texte.indexOf(CRLF);
+    if (finLigne < 0)
+        return QString();
+    const QString delimiteur = texte.left(finLigne);
+    if (!EstLigneDelimiteur(delimiteur) || texte.indexOf(delimiteur + CRLF, finLigne) >= 0)
+        return QString();
+    QString ferme = texte;
+    if (!ferme.endsWith(CRLF))
+        ferme += CRLF;
+    ferme += delimiteur + CRLF;
+    TBlocLu r;
+    return LireCalculEntier(ferme, 0, VersionCorps, VersionIA, r) ? delimiteur : QString();
+}
+
+// Un morceau du corps fait seulement de blancs et de délimiteurs (un
+// délimiteur en double) : il ne tient aucun calcul.
+bool SansCalcul(QStringView texte)
+{
+    for (QStringView ligne : texte.split(QStringView(CRLF)))
+        if (!QueDesBlancs(ligne) && !EstLigneDelimiteur(ligne))
+            return false;
+    return true;
+}
+
+bool ContientDelimiteur(QStringView texte)
+{
+    for (QStringView ligne : texte.split(QStringView(CRLF)))
+        if (EstLigneDelimiteur(ligne))
+            return true;
+    return false;
+}
+
+// Le nom d'onglet d'un bloc illisible quand il se lit encore : la ligne qui
+// suit le délimiteur de tête (ou la première, avant la version 5).
+QString NomBlocIllisible(const TLignes& L, qsizetype pos, int vbase)
+{
+    qsizetype i = L.Indice(pos);
+    if (vbase >= 5) {
+        if (i >= L.Nombre() || !ResembleDelimiteur(L.Ligne(i)))
+            return QString();
+        ++i;
+    }
+    if (i >= L.Nombre() || L.Delimiteur(i) || QueDesBlancs(L.Ligne(i)))
+        return QString();
+    return L.Ligne(i).toString();
+}
+
+// Le mémo tiré d'un début de corps dont les délimiteurs sont abîmés : le
+// texte tel quel, sans les délimiteurs intacts qui l'entourent (ceux du mémo
+// et des données globales) ; un délimiteur abîmé reste, pour qu'on le voie.
+QString MemoRepris(QString texte)
+{
+    texte = SansBlancsAuxBouts(texte);
+    const qsizetype finLigne = texte.indexOf(CRLF);
+    if (finLigne >= 0 && EstLigneDelimiteur(QStringView(texte).left(finLigne)))
+        texte.remove(0, finLigne + CRLF.size());
+    for (;;) {
+        texte = SansBlancsAuxBouts(texte);
+        const qsizetype cr = texte.lastIndexOf(CRLF);
+        const qsizetype debut = cr < 0 ? 0 : cr + CRLF.size();
+        const qsizetype d = texte.lastIndexOf(QStringLiteral("< délimstr "));
+        if (d < debut || !EstLigneDelimiteur(QStringView(texte).mid(d)))
+            return texte;
+        texte.truncate(d);
+    }
 }
 
 // Un champ de la ligne de version lu comme entier ; 0 quand il ne se lit pas.
@@ -120,6 +343,17 @@ std::unique_ptr<TCalcul> TCalcul::CreateFromStr(QString& S, int vbase, int versi
     return C;
 }
 
+std::unique_ptr<TCalcul> TCalcul::CreerIllisible(const QString& nom, const QString& texteBrut,
+                                                 const QString& raison)
+{
+    auto C = std::make_unique<TCalcul>();
+    C->nomtab = nom;
+    C->FIllisible = true;
+    C->FTexteIllisible = texteBrut;
+    C->FRaisonIllisible = raison;
+    return C;
+}
+
 void TCalcul::Assign(const TObjTab* src)
 {
     // Le type est vérifié avant toute copie : une assignation refusée ne
@@ -128,22 +362,37 @@ void TCalcul::Assign(const TObjTab* src)
     if (!source)
         throw EErrConversion(QStringLiteral("mauvaise assignation à TCalcul"));
     TObjTab::Assign(src);
-    if (source != this)
+    if (source != this) {
         DAP->CopierDA(*source->DAP);
+        FIllisible = source->FIllisible;
+        FTexteIllisible = source->FTexteIllisible;
+        FRaisonIllisible = source->FRaisonIllisible;
+    }
 }
 
-QString TCalcul::SaveToStr() const
+QString TCalcul::SaveToStr(const QString& aEviter) const
 {
-    return DelimiterTexte(nomtab + CRLF + DAP->DAToStr(), false);
+    if (FIllisible)
+        return FTexteIllisible;
+    const QString contenu = nomtab + CRLF + DAP->DAToStr();
+    if (aEviter.isEmpty())
+        return DelimiterTexte(contenu, false);
+    // Le premier délimiteur qui n'est ni dans le contenu ni aEviter.
+    QString delimiteur = DelimiterTexte(contenu + CRLF + aEviter, false);
+    delimiteur.truncate(delimiteur.indexOf(CRLF));
+    return delimiteur + CRLF + contenu + delimiteur + CRLF;
 }
 
 bool TCalcul::ValiderDonnees()
 {
-    return DAP->ValiderDonnees();
+    // Rien à valider dans un calcul qui n'est pas montré.
+    return FIllisible || DAP->ValiderDonnees();
 }
 
 void TCalcul::Calculer(bool AvecValidation)
 {
+    if (FIllisible)
+        return;
     if (!AvecValidation || DAP->ValiderDonnees())
         DAP->Calculer();
     else
@@ -152,6 +401,8 @@ void TCalcul::Calculer(bool AvecValidation)
 
 void TCalcul::AfficherDonnees()
 {
+    if (FIllisible)
+        return;
     DAP->AfficherDonnees();
     DAP->PremierAffichageFait = true;
 }
@@ -159,7 +410,7 @@ void TCalcul::AfficherDonnees()
 void TCalcul::LireFiche()
 {
     // Un calcul jamais montré n'a rien dans la fenêtre qui lui appartienne.
-    if (DAP->PremierAffichageFait)
+    if (DAP->PremierAffichageFait && !FIllisible)
         DAP->LireFiche();
 }
 
@@ -215,6 +466,7 @@ void TFichPb::Init()
     DU->ClearActions();
     FH->Init();
     CalculsIllisibles.clear();
+    AlertesLecture.clear();
     ErreurLecture.clear();
     CRCtabs = 0;
     // Le mémo et les données globales sont vidés avant la somme : un
@@ -270,47 +522,161 @@ void TFichPb::LoadFromString(QString S)
     // données globales ne prend pas ceux d'un autre document.
     MemoFich.clear();
     FGlobData.clear();
+    AlertesLecture.clear();
+    const QString T = std::move(S);
     int vbase = 0;
     int versionIA = 0;
-    if (!QueDesBlancs(S)) {
-        const QString version = ExtrairePremiereLigne(S);
+    qsizetype pos = 0;
+    qsizetype apresVersion = 0;
+    // Vrai tant que le mémo et les données globales sont des blocs entiers.
+    bool enteteEntier = true;
+    if (!QueDesBlancs(T)) {
+        const qsizetype finVersion = T.indexOf(CRLF);
+        const QString version = finVersion < 0 ? T : T.left(finVersion);
+        pos = finVersion < 0 ? T.size() : finVersion + CRLF.size();
+        apresVersion = pos;
         vbase = ChampVersion(version, 0);
         versionIA = ChampVersion(version, 1);
-        if (vbase >= 4) {
-            MemoFich = SansBlancsAuxBouts(ExtraireBloc(S, false));
-        } else {
-            for (int i = 0; i < 5; ++i)
-                ExtrairePremiereLigne(S);
+        qsizetype debut = 0;
+        qsizetype fin = 0;
+        qsizetype apres = 0;
+        if (vbase <= 0 && BlocEntier(T, pos, debut, fin, apres)) {
+            // Une ligne de version abîmée devant un mémo délimité : le corps
+            // est de la version courante, la seule qui s'écrive.
+            vbase = VersionCorps;
+            versionIA = VersionIA;
+            AlertesLecture.append(QStringLiteral("ligne de version illisible (« %1 ») : corps lu en version %2_%3")
+                                      .arg(version)
+                                      .arg(VersionCorps)
+                                      .arg(VersionIA));
         }
-        if (vbase >= 2)
-            FGlobData = ExtraireBloc(S, false);
+        if (vbase >= 4) {
+            enteteEntier = BlocEntier(T, pos, debut, fin, apres);
+            if (enteteEntier) {
+                MemoFich = SansBlancsAuxBouts(T.mid(debut, fin - debut));
+                pos = apres;
+            }
+        } else {
+            for (int i = 0; i < 5 && pos < T.size(); ++i) {
+                const qsizetype f = T.indexOf(CRLF, pos);
+                pos = f < 0 ? T.size() : f + CRLF.size();
+            }
+        }
+        if (enteteEntier && vbase >= 2) {
+            if (BlocEntier(T, pos, debut, fin, apres)) {
+                FGlobData = T.mid(debut, fin - debut);
+                pos = apres;
+            } else if (vbase >= 4) {
+                enteteEntier = false;
+            } else {
+                QString reste = T.mid(pos);
+                FGlobData = ExtraireBloc(reste, false);
+                pos = T.size() - reste.size();
+            }
+        }
         if (vbase < 4) {
-            while (!S.isEmpty() && !ExtrairePremiereLigne(S).isEmpty()) {
+            // Jusqu'à la première ligne vide comprise.
+            while (pos < T.size()) {
+                const qsizetype f = T.indexOf(CRLF, pos);
+                const bool vide = f == pos;
+                pos = f < 0 ? T.size() : f + CRLF.size();
+                if (vide)
+                    break;
             }
         }
     }
-    CalCRC();
-    pbCRCdsk = pbCRC;
-    // Des blancs restés après le dernier calcul ne sont pas un calcul.
-    while (!S.isEmpty() && !QueDesBlancs(S)) {
-        QString nom;
-        try {
-            std::unique_ptr<TCalcul> C = TCalcul::CreateFromStr(S, vbase, versionIA, &nom);
+    // Lecture d'un corps sain : chaque calcul est un bloc entier qui se lit.
+    std::vector<std::unique_ptr<TCalcul>> lus;
+    bool entier = enteteEntier;
+    for (qsizetype p = pos; entier && !QueDesBlancs(QStringView(T).mid(p));) {
+        TBlocLu r;
+        entier = LireCalculEntier(T, p, vbase, versionIA, r);
+        if (entier) {
+            lus.push_back(std::move(r.C));
+            p = r.apres;
+        }
+    }
+    if (entier) {
+        for (auto& C : lus) {
             AddCalcul(C.get());
             FCalculsPossedes.push_back(std::move(C));
-        } catch (const EErreur& e) {
-            // Le calcul est écarté et la lecture continue avec la suite ;
-            // son nom est gardé pour prévenir l'utilisateur.
-            CalculsIllisibles.append({nom, e.Message()});
         }
+    } else {
+        LireCorpsAbime(T, apresVersion, pos, enteteEntier, vbase, versionIA);
+    }
+    CalCRC();
+    pbCRCdsk = pbCRC;
+}
+
+// Un corps abîmé (octets changés, bloc tronqué, délimiteur en double ou
+// perdu) se lit sans rien perdre : chaque calcul est lu, ou gardé avec son
+// texte exact comme calcul illisible ; la lecture reprend au début du calcul
+// suivant, reconnu à sa forme. Un début de corps abîmé devient le mémo, tel
+// qu'il se lit.
+void TFichPb::LireCorpsAbime(const QString& T, qsizetype apresVersion, qsizetype posCalculs,
+                             bool enteteEntier, int vbase, int versionIA)
+{
+    const TLignes L(T);
+    qsizetype pos = posCalculs;
+    // Des données globales qui contiennent un délimiteur alors que ce qui
+    // les suit n'est pas un début de calcul ont pris le début du premier
+    // calcul (délimiteur fermant du mémo abîmé).
+    const bool globalesDouteuses = ContientDelimiteur(FGlobData)
+                                   && !QueDesBlancs(QStringView(T).mid(pos))
+                                   && !DebutDeCalcul(L, L.Indice(pos), vbase);
+    if (vbase >= 4 && (!enteteEntier || globalesDouteuses)) {
+        qsizetype i = L.Indice(apresVersion);
+        while (i < L.Nombre() && !DebutDeCalcul(L, i, vbase))
+            ++i;
+        pos = L.Debut(i);
+        MemoFich = MemoRepris(T.mid(apresVersion, pos - apresVersion));
+        FGlobData.clear();
+        AlertesLecture.append(
+            QStringLiteral("mémo : délimiteurs abîmés, son texte est repris tel qu'il se lit dans le fichier"));
+    }
+    while (!QueDesBlancs(QStringView(T).mid(pos))) {
+        TBlocLu r;
+        if (LireCalculEntier(T, pos, vbase, versionIA, r)) {
+            AddCalcul(r.C.get());
+            FCalculsPossedes.push_back(std::move(r.C));
+            pos = r.apres;
+            continue;
+        }
+        qsizetype i = L.Indice(pos) + 1;
+        while (i < L.Nombre() && !DebutDeCalcul(L, i, vbase))
+            ++i;
+        const qsizetype suivant = L.Debut(i);
+        const QString texte = T.mid(pos, suivant - pos);
+        pos = suivant;
+        if (SansCalcul(texte))
+            continue;
+        QString nom = NomBlocIllisible(L, pos - texte.size(), vbase);
+        if (nom.isEmpty())
+            nom = QStringLiteral("calcul n° %1").arg(Calculs.size() + 1);
+        CalculsIllisibles.append({nom, r.raison});
+        std::unique_ptr<TCalcul> C = TCalcul::CreerIllisible(nom, texte, r.raison);
+        AddCalcul(C.get());
+        FCalculsPossedes.push_back(std::move(C));
     }
 }
 
 QString TFichPb::SaveToString()
 {
     QString corps = TexteDocument();
-    for (const TCalcul* C : std::as_const(Calculs))
-        corps += C->SaveToStr();
+    const TCalcul* precedent = nullptr;
+    for (const TCalcul* C : std::as_const(Calculs)) {
+        // Le texte d'un calcul illisible peut finir sans CR LF (fichier
+        // tronqué) ou sans son délimiteur fermant : le bloc qui le suit
+        // commence sur sa propre ligne, avec un délimiteur que ce texte n'a
+        // pas, sans quoi il s'y collerait à la relecture.
+        if (!corps.endsWith(CRLF))
+            corps += CRLF;
+        if (precedent && precedent->Illisible() && !C->Illisible())
+            corps += C->SaveToStr(DelimiteurOuvert(precedent->TexteIllisible()));
+        else
+            corps += C->SaveToStr();
+        precedent = C;
+    }
     // La somme est celle de ce qui vient d'être écrit.
     CalCRC();
     pbCRCdsk = pbCRC;
@@ -336,6 +702,8 @@ void TFichPb::AddCalcul(TCalcul* C)
 void TFichPb::CalculerTout(const std::function<void(TCalcul&)>& apresChaque)
 {
     for (TCalcul* C : std::as_const(Calculs)) {
+        if (C->Illisible())
+            continue;
         C->Calculer(false);
         if (apresChaque)
             apresChaque(*C);

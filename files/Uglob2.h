@@ -22,6 +22,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -50,14 +51,28 @@ public:
     // de l'onglet s'il a pu être lu, pour que l'appelant le cite.
     static std::unique_ptr<TCalcul> CreateFromStr(QString& S, int vbase, int versionIA,
                                                   QString* nomLu = nullptr);
+    // Un calcul du fichier qui n'a pu être lu : texteBrut est son bloc tel
+    // qu'il est dans le fichier, raison dit pourquoi il ne se lit pas.
+    static std::unique_ptr<TCalcul> CreerIllisible(const QString& nom, const QString& texteBrut,
+                                                   const QString& raison);
 
-    // Nom de la source suivi de « (2) » et copie de son enregistrement. Une
-    // source qui n'est pas un calcul lève EErrConversion « mauvaise
-    // assignation à TCalcul », sans rien changer.
+    // Nom de la source suivi de « (2) » et copie de son enregistrement (ou,
+    // pour un calcul illisible, de son texte). Une source qui n'est pas un
+    // calcul lève EErrConversion « mauvaise assignation à TCalcul », sans
+    // rien changer.
     void Assign(const TObjTab* src) override;
 
-    // Le bloc du calcul dans le corps du fichier.
-    QString SaveToStr() const;
+    // Le bloc du calcul dans le corps du fichier ; celui d'un calcul
+    // illisible est son texte lu, à l'octet près. Le délimiteur du bloc
+    // n'est pas non plus aEviter.
+    QString SaveToStr(const QString& aEviter = QString()) const;
+
+    // Un calcul illisible n'a pas d'enregistrement valable : il n'est ni
+    // montré dans la fenêtre de calcul, ni lu depuis elle, ni calculé, et il
+    // est réécrit tel qu'il a été lu pour que rien ne s'en perde.
+    bool Illisible() const { return FIllisible; }
+    const QString& TexteIllisible() const { return FTexteIllisible; }
+    const QString& RaisonIllisible() const { return FRaisonIllisible; }
 
     bool ValiderDonnees();
     // Sans validation, ou quand les données sont valides, le calcul ; sinon
@@ -74,9 +89,15 @@ public:
     // l'enregistrement, est détruit le premier.
     std::unique_ptr<TDonneesAppli> DAP;
     std::unique_ptr<TDoUndo> DU;
+
+private:
+    bool FIllisible = false;
+    QString FTexteIllisible;
+    QString FRaisonIllisible;
 };
 
-// Un calcul du fichier qui n'a pu être lu : il n'est pas dans le document.
+// Un calcul du fichier qui n'a pu être lu, pour le message d'ouverture : son
+// nom d'onglet, ou « calcul n° k » quand le nom lui-même ne se lit pas.
 struct TCalculIllisible {
     QString nomtab;
     QString raison;
@@ -94,8 +115,9 @@ public:
 
     // Lit le fichier PF (en-tête puis corps). ok est faux, et ErreurLecture
     // dit pourquoi, quand la lecture échoue ; aucune erreur ne remonte. Un
-    // fichier absent ne lit rien. Les calculs illisibles sont écartés et
-    // nommés dans CalculsIllisibles.
+    // fichier absent ne lit rien. Un calcul illisible reste dans le document
+    // (TCalcul::Illisible) avec son texte, et il est nommé dans
+    // CalculsIllisibles.
     void Lire(const QString& PF, bool& ok, bool& modif);
     // Écrit le document dans PF (fichier temporaire renommé sur l'ancien).
     // Les erreurs d'écriture remontent.
@@ -116,7 +138,7 @@ public:
 
     // Ajoute une référence au calcul, sans le posséder.
     void AddCalcul(TCalcul* C);
-    // Calcule chaque calcul, dans l'ordre, sans validation ; apresChaque,
+    // Calcule chaque calcul lisible, dans l'ordre, sans validation ; apresChaque,
     // quand il est donné, est appelé après chacun (la ligne d'état de la
     // fenêtre de calcul ne garde que le dernier).
     void CalculerTout(const std::function<void(TCalcul&)>& apresChaque = {});
@@ -144,9 +166,12 @@ public:
     // Les calculs dans l'ordre des onglets (références).
     QList<TCalcul*> Calculs;
 
-    // Calculs du fichier écartés à la lecture parce qu'illisibles : les
-    // enregistrer sans eux les perdrait, l'appelant doit le dire.
+    // Calculs du fichier qui n'ont pu être lus (gardés tels quels dans
+    // Calculs) : l'appelant doit le dire.
     QList<TCalculIllisible> CalculsIllisibles;
+    // Ce que la lecture a dû deviner (ligne de version, mémo aux délimiteurs
+    // abîmés repris tel qu'il se lit) : l'appelant doit le dire aussi.
+    QStringList AlertesLecture;
     // Raison du dernier échec de Lire.
     QString ErreurLecture;
 
@@ -157,4 +182,7 @@ private:
     // Version, mémo et données globales, tels que le corps les écrit.
     QString TexteDocument() const;
     void LireCorps(QIODevice& FS);
+    // Lecture qui ne perd aucun calcul d'un corps abîmé (voir Uglob2.cpp).
+    void LireCorpsAbime(const QString& S, qsizetype posApresVersion, qsizetype posCalculs,
+                        bool enteteSur, int vbase, int versionIA);
 };

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -78,6 +79,22 @@ int PremierCaractereNonEncodable(const QString& texte)
         i += n - 1;
     }
     return -1;
+}
+
+// Ce que l'ouverture d'un document abîmé a dû faire : chaque calcul
+// illisible (gardé tel quel) et sa cause, le mémo ou la version devinés.
+QString MessageLectureAbimee(const QString& PF, const TFichPb& doc)
+{
+    QString texte = PF + QStringLiteral(" :\rdocument abîmé");
+    for (const QString& alerte : doc.AlertesLecture)
+        texte += QStringLiteral("\r") + alerte;
+    if (!doc.CalculsIllisibles.isEmpty()) {
+        texte += QStringLiteral("\rcalculs illisibles, gardés tels quels dans des onglets gris (ni "
+                                "modifiables ni calculés, réécrits à l'identique à l'enregistrement) :");
+        for (const TCalculIllisible& c : doc.CalculsIllisibles)
+            texte += QStringLiteral("\r« ") + c.nomtab + QStringLiteral(" » : ") + c.raison;
+    }
+    return texte;
 }
 
 QString NomCaractere(const QString& texte, int i)
@@ -318,9 +335,27 @@ void TFBaseM2::Construire()
     PnData->setAccessibleName(QStringLiteral("Page de calcul"));
     auto* lData = new QVBoxLayout(PnData);
     lData->setContentsMargins(0, 0, 0, 0);
+    // Un calcul illisible montre son texte tel qu'il est dans le fichier, sans
+    // qu'on puisse le changer : il sera réécrit ainsi.
+    PnIllisible = new QGroupBox(QStringLiteral("Calcul illisible"), PnPgs);
+    PnIllisible->setObjectName(QStringLiteral("PnIllisible"));
+    PnIllisible->setAccessibleName(QStringLiteral("Calcul illisible"));
+    auto* lIllisible = new QVBoxLayout(PnIllisible);
+    LbIllisible = new QLabel(PnIllisible);
+    LbIllisible->setObjectName(QStringLiteral("LbIllisible"));
+    LbIllisible->setAccessibleName(QStringLiteral("Cause de l'illisibilité"));
+    LbIllisible->setWordWrap(true);
+    MmIllisible = new QPlainTextEdit(PnIllisible);
+    MmIllisible->setObjectName(QStringLiteral("MmIllisible"));
+    MmIllisible->setAccessibleName(QStringLiteral("Texte du calcul illisible"));
+    MmIllisible->setReadOnly(true);
+    MmIllisible->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lIllisible->addWidget(LbIllisible);
+    lIllisible->addWidget(MmIllisible, 1);
     PnPgs->addWidget(PnVide);
     PnPgs->addWidget(PnPG);
     PnPgs->addWidget(PnData);
+    PnPgs->addWidget(PnIllisible);
     PnPgs->setCurrentWidget(PnVide);
     lTC->addWidget(PnPgs, 1);
     setCentralWidget(PnTC);
@@ -357,7 +392,9 @@ void TFBaseM2::ConstruireOnglets()
         if (!C)
             return;
         QColor couleur = Qt::black;
-        if (C->EtatCalcul() < 0)
+        if (C->Illisible())
+            couleur = Qt::gray;
+        else if (C->EtatCalcul() < 0)
             couleur = Qt::red;
         else if (C->EtatCalcul() > 0)
             couleur = QColor(0, 128, 0);
@@ -805,6 +842,8 @@ void TFBaseM2::MontrerPage(QChar p)
 {
     if (p == QLatin1Char('F'))
         PnPgs->setCurrentWidget(PnData);
+    else if (p == QLatin1Char('I'))
+        PnPgs->setCurrentWidget(PnIllisible);
     else if (p == QLatin1Char('T'))
         PnPgs->setCurrentWidget(PnPG);
     else
@@ -817,6 +856,8 @@ QChar TFBaseM2::PageMontree() const
         return QLatin1Char('F');
     if (PnPgs->currentWidget() == PnPG)
         return QLatin1Char('T');
+    if (PnPgs->currentWidget() == PnIllisible)
+        return QLatin1Char('I');
     return QLatin1Char(' ');
 }
 
@@ -981,12 +1022,8 @@ void TFBaseM2::DFLire(const QString& PF, TCtrlFic* HF, int mode, TDoUndo*& DU, b
             for (int ix = 1; ix < TC->TabsCount(); ++ix)
                 TC->SetSelection(ix, false);
             TC->ChangeSel();
-            if (!FDoc->CalculsIllisibles.isEmpty()) {
-                QString texte = PF + QStringLiteral(" :\rcalculs illisibles, écartés du document :");
-                for (const TCalculIllisible& c : std::as_const(FDoc->CalculsIllisibles))
-                    texte += QStringLiteral("\r") + c.nomtab + QStringLiteral(" : ") + c.raison;
-                Interaction().Message(texte);
-            }
+            if (!FDoc->CalculsIllisibles.isEmpty() || !FDoc->AlertesLecture.isEmpty())
+                Interaction().Message(MessageLectureAbimee(PF, *FDoc));
         } else if (!FDoc->ErreurLecture.isEmpty()) {
             Interaction().Message(PF + QStringLiteral(" :\r") + FDoc->ErreurLecture);
         }
@@ -1029,6 +1066,8 @@ void TFBaseM2::DFEcrire(const QString& PF, TCtrlFic*, int mode, TDoUndo*&, bool&
     if (mode != 3) {
         verifier(FDoc->MemoFich, QStringLiteral("PG"), QStringLiteral("mémo"));
         for (const TCalcul* C : std::as_const(FDoc->Calculs)) {
+            if (C->Illisible())
+                continue;
             verifier(C->nomtab, C->nomtab, QStringLiteral("nom de l'onglet"));
             verifier(C->DAP->Repere, C->nomtab, QStringLiteral("repère"));
             verifier(C->DAP->Data.txtcoo, C->nomtab, QStringLiteral("coordonnées"));
@@ -1086,8 +1125,23 @@ void TFBaseM2::DCAfficher(void* Pdata)
         ActualiserRecap();
         return;
     }
+    TCalcul* C = CalculDe(Pdata);
+    if (C && C->Illisible()) {
+        // Avec des calculs lisibles dans la sélection, c'est eux que la
+        // page de calcul montre.
+        for (int ix = 1; ix < TC->TabsCount(); ++ix)
+            if (const TCalcul* autre = CalculDe(TC->GetObjet(ix));
+                autre && TC->GetSelection(ix) && !autre->Illisible())
+                return;
+        MontrerPage(QLatin1Char('I'));
+        LbIllisible->setText(QStringLiteral("« %1 » ne se lit pas : %2. Son texte est gardé tel quel "
+                                            "et réécrit à l'identique à l'enregistrement.")
+                                 .arg(C->nomtab, C->RaisonIllisible()));
+        MmIllisible->setPlainText(C->TexteIllisible());
+        return;
+    }
     MontrerPage(QLatin1Char('F'));
-    if (TCalcul* C = CalculDe(Pdata))
+    if (C)
         C->AfficherDonnees();
 }
 
@@ -1135,7 +1189,8 @@ TRecapitulatif TFBaseM2::RecapOnglets(QList<int>* onglets)
     r.sigmaAdm = ContrainteAdmissible(*FDoc->FH);
     for (int ix = 1; ix < TC->TabsCount(); ++ix) {
         if (const TCalcul* C = CalculDe(TC->GetObjet(ix))) {
-            r.lignes << PnRecap->Ligne(C->nomtab, *C->DAP);
+            r.lignes << (C->Illisible() ? LigneIllisible(C->nomtab, C->RaisonIllisible())
+                                        : PnRecap->Ligne(C->nomtab, *C->DAP));
             if (onglets)
                 *onglets << ix;
         }
@@ -1563,7 +1618,7 @@ bool TFBaseM2::PreparerRapport(TDocumentRapport& rapport, bool& selection)
     for (int ix = 1; ix < TC->TabsCount(); ++ix) {
         if (selection && !TC->GetSelection(ix))
             continue;
-        if (const TCalcul* C = CalculDe(TC->GetObjet(ix)))
+        if (const TCalcul* C = CalculDe(TC->GetObjet(ix)); C && !C->Illisible())
             rapport.calculs.append(TCalculRapport{C->nomtab, C->DAP.get(), StatutCalcul(*C->DAP)});
     }
     return true;

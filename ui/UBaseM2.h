@@ -19,6 +19,8 @@ class QPrinter;
 class QGroupBox;
 class QKeyEvent;
 class QMenuBar;
+class QLabel;
+class QPlainTextEdit;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -64,6 +66,9 @@ public:
     QStackedWidget* PnPgs = nullptr;
     QWidget* PnData = nullptr;
     QGroupBox* PnPG = nullptr;
+    QGroupBox* PnIllisible = nullptr;
+    QLabel* LbIllisible = nullptr;
+    QPlainTextEdit* MmIllisible = nullptr;
     QWidget* PnVide = nullptr;
     TdcMemo* MemoFich = nullptr;
     // Sous le mémo : contrainte admissible et récapitulatif des calculs.
@@ -125,7 +130,8 @@ public:
     // ---- Opérations de la fenêtre
     void AfficherTitre();
     void MajCommandes();
-    // « F » : page de calcul ; « T » : page du mémo ; autre : aucune page.
+    // « F » : page de calcul ; « T » : page du mémo ; « I » : texte d'un
+    // calcul illisible ; autre : aucune page.
     void MontrerPage(QChar p);
     QChar PageMontree() const;
     void MajListeCalculs();

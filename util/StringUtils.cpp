@@ -563,6 +563,22 @@ QString ExtraireBloc(QString& texte, bool uneLigne)
     return bloc;
 }
 
+bool EstLigneDelimiteur(QStringView ligne)
+{
+    const QStringView fin = u" >";
+    if (!ligne.startsWith(DebutDelimiteur) || !ligne.endsWith(fin))
+        return false;
+    const QStringView milieu =
+        ligne.mid(DebutDelimiteur.size(), ligne.size() - DebutDelimiteur.size() - fin.size());
+    if (milieu.isEmpty())
+        return false;
+    for (qsizetype i = 0; i + 1 < milieu.size(); ++i)
+        if (milieu[i] != QLatin1Char('_'))
+            return false;
+    const QChar lettre = milieu.back();
+    return lettre >= QLatin1Char('A') && lettre <= QLatin1Char('Z');
+}
+
 // ---------------------------------------------------------------- Fichiers
 
 QByteArray TexteVersAnsi(const QString& texte)

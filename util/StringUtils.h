@@ -108,6 +108,9 @@ QString DelimiterTexte(const QString& texte, bool uneLigne);
 // Premier bloc de texte, ôté de texte avec ses délimiteurs. Sans délimiteur
 // fermant, le bloc est tout le reste et texte devient vide.
 QString ExtraireBloc(QString& texte, bool uneLigne);
+// Vrai quand ligne est exactement un délimiteur tel que DelimiterTexte
+// l'écrit : « < délimstr », des « _ », une lettre de A à Z, « > ».
+bool EstLigneDelimiteur(QStringView ligne);
 
 // ---------------------------------------------------------------- Fichiers
 

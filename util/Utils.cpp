@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
@@ -206,6 +207,16 @@ bool FichierEnLectureSeule(const QString& fichier)
 {
     const QFileInfo fi(fichier);
     return fi.exists() && SansDroitDEcriture(fi);
+}
+
+QString MessageDossierNonInscriptible(const QString& fichier)
+{
+    const QString dossier = QFileInfo(fichier).absolutePath();
+    // access() et non les bits de droits : il répond pour ce processus, root
+    // compris, et voit un montage en lecture seule.
+    if (!QFileInfo(dossier).isDir() || ::access(QFile::encodeName(dossier).constData(), W_OK) == 0)
+        return QString();
+    return QStringLiteral("dossier non accessible en écriture : ") + QDir::toNativeSeparators(dossier);
 }
 
 int ChercherFichiers(const QString& motif, int masque, int requis, bool avecDossier,

@@ -45,6 +45,10 @@ TPartiesChemin DecomposerChemin(const QString& chemin);
 // d'ici. On ne demande pas si l'utilisateur courant peut écrire : root le
 // peut toujours.
 bool FichierEnLectureSeule(const QString& fichier);
+// « dossier non accessible en écriture : » et le dossier de fichier quand
+// ce processus ne peut rien y créer (droits, système de fichiers monté en
+// lecture seule) ; vide sinon. Dit la vraie cause d'une écriture refusée.
+QString MessageDossierNonInscriptible(const QString& fichier);
 
 // Attributs d'une entrée de dossier pour ChercherFichiers. Les entrées
 // cachées (nom commençant par un point), système (ni fichier ordinaire ni

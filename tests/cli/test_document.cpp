@@ -205,35 +205,35 @@ TEST_F(ModeDocument, CalculsSansSolutionOuSansContour)
     EXPECT_FALSE(vide.value(QStringLiteral("section_ok")).toBool());
 }
 
-TEST_F(ModeDocument, CalculIllisibleNommeEtEnregistrementRefuse)
+TEST_F(ModeDocument, CalculIllisibleNommeGardeTelQuelEtCode2)
 {
     QList<TOnglet> onglets = {{"Avant", "r", Carre, "100", "0", "5"},
                               {"Abîmé", "r", Carre, "cent", "0", "5"},
                               {"Après", "r", Carre, "100", "0", "30"}};
-    const QString doc = Fichier(QStringLiteral("abime.KVR"), Document(onglets));
+    const QByteArray octets = Document(onglets);
+    const QString doc = Fichier(QStringLiteral("abime.KVR"), octets);
     const TResultatCli r = LancerCli({doc});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("calcul illisible écarté : « Abîmé »")))
+    // Un calcul illisible n'est ni une solution ni une absence de solution.
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("calcul illisible, ni calculé ni perdu (gardé tel quel) : « Abîmé » (")))
         << r.erreurs.toStdString();
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("cent")));
+    EXPECT_FALSE(r.erreurs.contains(QStringLiteral("ne contient aucun calcul")));
     EXPECT_TRUE(r.sortie.contains(QStringLiteral("Référence de la page : Avant\n")));
     EXPECT_TRUE(r.sortie.contains(QStringLiteral("Référence de la page : Après\n")));
     EXPECT_FALSE(r.sortie.contains(QStringLiteral("Abîmé")));
 
-    // L'enregistrement est refusé, mais les calculs lisibles sont faits et
-    // écrits comme sans lui.
+    // L'enregistrement garde le calcul illisible tel quel : le document,
+    // déjà dans la forme du programme, revient octet pour octet.
     const QString cible = FDossier.filePath(QStringLiteral("copie.KVR"));
     const TResultatCli e = LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible});
     EXPECT_EQ(e.code, 2);
     EXPECT_TRUE(e.erreurs.contains(QStringLiteral("« Abîmé »")));
-    EXPECT_TRUE(e.erreurs.contains(QStringLiteral("enregistrement refusé")));
-    EXPECT_FALSE(QFileInfo::exists(cible));
     EXPECT_EQ(e.sortie, r.sortie);
-    EXPECT_TRUE(e.sortie.contains(QStringLiteral("Référence de la page : Avant\n")));
+    EXPECT_EQ(Octets(cible), octets);
 
-    const TResultatCli j = LancerCli({doc, QStringLiteral("--json"), QStringLiteral("--enregistrer-sous"), cible});
+    const TResultatCli j = LancerCli({doc, QStringLiteral("--json")});
     EXPECT_EQ(j.code, 2);
-    EXPECT_TRUE(j.erreurs.contains(QStringLiteral("enregistrement refusé")));
-    EXPECT_FALSE(QFileInfo::exists(cible));
     const QJsonArray calculs =
         QJsonDocument::fromJson(j.sortie.toUtf8()).object().value(QStringLiteral("calculs")).toArray();
     ASSERT_EQ(calculs.size(), 2) << j.sortie.toStdString();
@@ -241,10 +241,44 @@ TEST_F(ModeDocument, CalculIllisibleNommeEtEnregistrementRefuse)
     EXPECT_TRUE(calculs[0].toObject().value(QStringLiteral("calcul_ok")).toBool());
     EXPECT_EQ(calculs[1].toObject().value(QStringLiteral("nomtab")).toString(), QStringLiteral("Après"));
 
-    // Sur lui-même non plus : le fichier d'origine garde le calcul abîmé.
-    const QByteArray avant = Octets(doc);
-    EXPECT_EQ(LancerCli({doc, QStringLiteral("--enregistrer-sous=") + doc}).code, 2);
-    EXPECT_EQ(Octets(doc), avant);
+    // Seul calcul du document, illisible : le message le nomme, et ne dit
+    // pas que le document n'a aucun calcul.
+    const QString seul = Fichier(QStringLiteral("seul.KVR"), Document({onglets[1]}));
+    const TResultatCli s = LancerCli({seul});
+    EXPECT_EQ(s.code, 2);
+    EXPECT_TRUE(s.erreurs.contains(QStringLiteral("« Abîmé »")));
+    EXPECT_FALSE(s.erreurs.contains(QStringLiteral("ne contient aucun calcul")));
+}
+
+TEST_F(ModeDocument, ExempleAbimeCode2EnNommantChaqueCalcul)
+{
+    // L'exemple livré, cinq octets changés : un délimiteur de tête, un
+    // moment, un commentaire de coordonnées, le mémo, une précision.
+    QByteArray o = Octets(QStringLiteral(KALVORA_DONNEES_TEST "/../../examples/semelle_biaxiale.KVR"));
+    ASSERT_FALSE(o.isEmpty());
+    auto inverser = [&o](const char* motif, int n, int decalage, char masque) {
+        const QByteArray m = EnAnsi(QString::fromUtf8(motif));
+        qsizetype p = -1;
+        for (int i = 0; i <= n; ++i)
+            p = o.indexOf(m, p + 1);
+        ASSERT_GE(p, 0) << motif;
+        o[p + decalage] = static_cast<char>(o[p + decalage] ^ masque);
+    };
+    inverser("< délimstr B >", 2, 3, 0x02);
+    inverser("\r\n-60\r\n", 0, 3, 0x40);
+    inverser("angle nord-est", 1, 2, 0x02);
+    inverser("Comparer", 0, 1, 0x02);
+    inverser("\r\n0.001\r\n", 2, 4, 0x40);
+    const QString doc = Fichier(QStringLiteral("abime.KVR"), o);
+    const TResultatCli r = LancerCli({doc});
+    EXPECT_EQ(r.code, 2);
+    for (const char* nom : {"« Tiers central »", "« Hors tiers central »", "« Hors tiers, un axe »"})
+        EXPECT_TRUE(r.erreurs.contains(QString::fromUtf8(nom))) << nom << "\n" << r.erreurs.toStdString();
+    EXPECT_FALSE(r.erreurs.contains(QStringLiteral("ne contient aucun calcul")));
+    const QString cible = FDossier.filePath(QStringLiteral("copie.KVR"));
+    EXPECT_EQ(LancerCli({doc, QStringLiteral("--enregistrer-sous"), cible}).code, 2);
+    // Rien ne se perd : seul le mémo est réécrit, et il l'est à l'identique.
+    EXPECT_EQ(Octets(cible), o);
 }
 
 TEST_F(ModeDocument, EnregistrerSousRecopieEnVersionCourante)

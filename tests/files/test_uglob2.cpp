@@ -236,13 +236,14 @@ TEST_F(FichierCalculs, CorpsDesVersionsAnterieures)
     }
 }
 
-TEST_F(FichierCalculs, CalculIllisibleEcarteEtNommeLesAutresLus)
+TEST_F(FichierCalculs, CalculIllisibleGardeTelQuelLesAutresLus)
 {
     TFichPb doc;
     NouveauCalcul(doc, QStringLiteral("Premier"), 100, 5);
     NouveauCalcul(doc, QStringLiteral("Abîmé"), 150, 10);
     NouveauCalcul(doc, QStringLiteral("Dernier"), 300, 30);
     QString corps = doc.SaveToString();
+    const QString blocAbime = doc.Calculs[1]->SaveToStr();
     // N du deuxième calcul rendu illisible.
     const qsizetype i = corps.indexOf(QStringLiteral("\r\n150\r\n"));
     ASSERT_GT(i, 0);
@@ -250,29 +251,37 @@ TEST_F(FichierCalculs, CalculIllisibleEcarteEtNommeLesAutresLus)
 
     TFichPb relu;
     relu.LoadFromString(corps);
-    ASSERT_EQ(relu.Calculs.size(), 2);
+    ASSERT_EQ(relu.Calculs.size(), 3);
     EXPECT_EQ(relu.Calculs[0]->nomtab, QStringLiteral("Premier"));
-    EXPECT_EQ(relu.Calculs[1]->nomtab, QStringLiteral("Dernier"));
-    EXPECT_EQ(relu.Calculs[1]->DAP->Data.TN, 300);
-    EXPECT_EQ(relu.Calculs[1]->DAP->Data.TMy, 30);
+    EXPECT_FALSE(relu.Calculs[0]->Illisible());
+    EXPECT_TRUE(relu.Calculs[1]->Illisible());
+    EXPECT_EQ(relu.Calculs[1]->nomtab, QStringLiteral("Abîmé"));
+    EXPECT_EQ(relu.Calculs[1]->TexteIllisible(),
+              QString(blocAbime).replace(QStringLiteral("\r\n150\r\n"), QStringLiteral("\r\n1,5O\r\n")));
+    EXPECT_EQ(relu.Calculs[2]->nomtab, QStringLiteral("Dernier"));
+    EXPECT_EQ(relu.Calculs[2]->DAP->Data.TN, 300);
+    EXPECT_EQ(relu.Calculs[2]->DAP->Data.TMy, 30);
     ASSERT_EQ(relu.CalculsIllisibles.size(), 1);
     EXPECT_EQ(relu.CalculsIllisibles[0].nomtab, QStringLiteral("Abîmé"));
     EXPECT_TRUE(relu.CalculsIllisibles[0].raison.contains(QStringLiteral("1,5O")));
+    // Réécrit, le corps est celui qui a été lu, calcul illisible compris.
+    EXPECT_EQ(relu.SaveToString(), corps);
 
-    // Sans bloc englobant (4_3), la lecture reprend après ce que le calcul
-    // illisible a consommé : ici toute sa dernière ligne, la précision.
+    // Sans bloc englobant (4_3), le calcul illisible s'étend jusqu'au calcul
+    // suivant, reconnu à sa forme.
+    const QString blocX = QStringLiteral("X\r\n") + BlocEnregistrement(QStringLiteral("r"), Carre, 1, 0, 3)
+                              .replace(QStringLiteral("\r\n0.001\r\n"), QStringLiteral("\r\nx\r\n"));
     const QString ancien =
         QStringLiteral("4_3\r\n< délimstr A >\r\n< délimstr A >\r\n< délimstr A >\r\n< délimstr A >\r\n")
-        + QStringLiteral("X\r\n") + BlocEnregistrement(QStringLiteral("r"), Carre, 1, 0, 3)
-              .replace(QStringLiteral("\r\n0.001\r\n"), QStringLiteral("\r\nx\r\n"))
-        + QStringLiteral("Y\r\n") + BlocEnregistrement(QStringLiteral("r"), Carre, 2, 0, 3);
+        + blocX + QStringLiteral("Y\r\n") + BlocEnregistrement(QStringLiteral("r"), Carre, 2, 0, 3);
     TFichPb vieux;
     vieux.LoadFromString(ancien);
     ASSERT_EQ(vieux.CalculsIllisibles.size(), 1);
     EXPECT_EQ(vieux.CalculsIllisibles[0].nomtab, QStringLiteral("X"));
-    ASSERT_EQ(vieux.Calculs.size(), 1);
-    EXPECT_EQ(vieux.Calculs[0]->nomtab, QStringLiteral("Y"));
-    EXPECT_EQ(vieux.Calculs[0]->DAP->Data.TN, 2);
+    ASSERT_EQ(vieux.Calculs.size(), 2);
+    EXPECT_EQ(vieux.Calculs[0]->TexteIllisible(), blocX);
+    EXPECT_EQ(vieux.Calculs[1]->nomtab, QStringLiteral("Y"));
+    EXPECT_EQ(vieux.Calculs[1]->DAP->Data.TN, 2);
 }
 
 // ---------------------------------------------------------------- État modifié

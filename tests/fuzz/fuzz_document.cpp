@@ -1,7 +1,7 @@
 // Documents ouverts depuis un dossier partagé : un fichier quelconque (tout
 // codage, avec ou sans marque d'ordre des octets) ou un corps quelconque se
 // lit sans planter ; un document lu s'écrit, se relit en les mêmes calculs
-// et se réécrit à l'identique.
+// (les illisibles gardés tels quels) et se réécrit à l'identique.
 #include "files/Uglob2.h"
 #include "util/Erreurs.h"
 #include "util/StringUtils.h"
@@ -35,7 +35,9 @@ QStringList Resume(const TFichPb& doc, bool commeEnregistre = false)
 {
     QStringList r;
     for (const TCalcul* c : doc.Calculs) {
-        const QString t = c->nomtab + QStringLiteral("|") + c->DAP->DAToStr();
+        // Un calcul illisible compte par son texte, gardé tel quel.
+        const QString t = c->Illisible() ? QStringLiteral("illisible|") + c->TexteIllisible()
+                                         : c->nomtab + QStringLiteral("|") + c->DAP->DAToStr();
         r << (commeEnregistre ? CommeEnregistre(t) : t);
     }
     return r;
@@ -46,7 +48,7 @@ void VerifierRelecture(TFichPb& doc)
     const QString corps = doc.SaveToString();
     TFichPb relu;
     relu.LoadFromString(corps);
-    Verifier(relu.CalculsIllisibles.isEmpty());
+    Verifier(relu.CalculsIllisibles.size() == doc.CalculsIllisibles.size());
     Verifier(relu.MemoFich == doc.MemoFich);
     Verifier(Resume(relu) == Resume(doc));
     Verifier(relu.SaveToString() == corps);
