@@ -341,8 +341,6 @@ void TDataControl::MajBoutons()
     FSBredo->setEnabled(retablir);
     FSBredoL->setEnabled(retablir);
     Q_EMIT PilesChangees();
-    if (OnBoutonsMaj)
-        OnBoutonsMaj(this);
 }
 
 void TDataControl::CliquerBouton(int n)

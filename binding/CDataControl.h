@@ -118,8 +118,6 @@ public:
     // TerminerSaisie) : une fois par saisie, pour qu'une commande comme
     // Enregistrer soit permise aussitôt.
     TNotifyEvent OnSaisie;
-    // Les boutons d'annulation (et BtEnreg) viennent d'être remis à jour.
-    TNotifyEvent OnBoutonsMaj;
 
     // ---- Opérations publiques
     // Contrôle des changements : lit les contrôles changés dans les objets

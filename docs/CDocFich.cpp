@@ -409,6 +409,9 @@ void TDocFich::FermerDocActif()
     if (!FActif)
         return;
     std::unique_ptr<TCtrlFic> HF = std::move(FActif);
+    // Fermé, le document n'a plus de copie à reprendre : elle ferait croire
+    // à un arrêt anormal à sa prochaine ouverture.
+    SupprimerCopieAuto(HF.get());
     const auto liberer = [&HF] {
         if (!HF->FLectureSeule)
             DeverrouillerAccesAuFichier(HF->FPathF);
@@ -683,11 +686,16 @@ bool TDocFich::EcrireFichier(const QString& PF, TCtrlFic* HF)
     }
     if (verrouNeuf && !HF->FLectureSeule && !MemeFichier(HF->FPathF, cible))
         DeverrouillerAccesAuFichier(HF->FPathF);
+    // Le fichier écrit tient tout ce que tenait la copie automatique, sous
+    // l'ancien nom comme sous le nouveau.
+    SupprimerCopieAuto(HF);
     HF->FDocNouveau = false;
     HF->SetModified(modif);
     AjouterRecent(cible);
-    if (HF->FPathF != cible)
+    if (HF->FPathF != cible) {
         HF->FPathF = cible;
+        SupprimerCopieAuto(HF);
+    }
     // Enregistré sous un nouveau nom, le document est le sien, avec son
     // verrou : il n'est plus en lecture seule.
     if (nouveauNom)
@@ -947,6 +955,26 @@ void TDocFich::MomentLibre()
         FTimer->start();
 }
 
+QString TDocFich::NomCopieAuto(const TCtrlFic* HF) const
+{
+    const QString base = HF->FPathF.isEmpty()
+                             ? QDir::current().absoluteFilePath(QStringLiteral("non enregistré.")
+                                                                + ExtensionFichiers)
+                             : HF->FPathF;
+    return base + QStringLiteral(".SVG");
+}
+
+void TDocFich::SupprimerCopieAuto(const TCtrlFic* HF)
+{
+    // Seules les copies de cette session : une copie laissée par un arrêt
+    // anormal et gardée par l'utilisateur (« Annuler ») reste.
+    if (!HF)
+        return;
+    const QString nom = NomCopieAuto(HF);
+    if (FFichiersSvg.removeAll(nom) > 0)
+        QFile::remove(nom);
+}
+
 void TDocFich::SauvegardeAuto(TCtrlFic* HF)
 {
     // Un document en lecture seule appartient à un autre : sa copie
@@ -955,11 +983,7 @@ void TDocFich::SauvegardeAuto(TCtrlFic* HF)
         return;
     if (HF->FCompDoUndo->NbModifsFichierCumulees() == HF->NbModifsFichierSvg)
         return;
-    const QString base = HF->FPathF.isEmpty()
-                             ? QDir::current().absoluteFilePath(QStringLiteral("non enregistré.")
-                                                                + ExtensionFichiers)
-                             : HF->FPathF;
-    const QString nom = base + QStringLiteral(".SVG");
+    const QString nom = NomCopieAuto(HF);
     if (!FFichiersSvg.contains(nom))
         FFichiersSvg << nom;
     bool modif = false;

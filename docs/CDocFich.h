@@ -244,6 +244,10 @@ private:
     bool FaireBak(const QString& PF, const QByteArray& ancien);
     bool AppelerEcrire(const QString& PF, TCtrlFic* HF, int mode, bool& modif);
     void SauvegardeAuto(TCtrlFic* HF);
+    // Nom de la copie automatique du document (« non enregistré » sans
+    // chemin) ; la supprimer quand elle est de cette session.
+    QString NomCopieAuto(const TCtrlFic* HF) const;
+    void SupprimerCopieAuto(const TCtrlFic* HF);
     void PrevoirMomentLibre();
     void MomentLibre();
     int ModeVerrou() const;

@@ -147,7 +147,9 @@ QString EtatOngletEnMots(const TCustomTabsZK& barre, int ix)
     if (barre.GetSelection(ix))
         mots << QStringLiteral("sélectionné");
     if (const TCalcul* C = CalculOnglet(barre, ix)) {
-        if (C->EtatCalcul() > 0)
+        if (C->Illisible())
+            mots << QStringLiteral("calcul illisible, gardé tel quel");
+        else if (C->EtatCalcul() > 0)
             mots << QStringLiteral("solution trouvée");
         else if (C->EtatCalcul() < 0)
             mots << QStringLiteral("pas de solution");

@@ -9,6 +9,7 @@
 #include "files/UContrainteAdmissible.h"
 #include "files/Uglob2.h"
 #include "settings/CwinReg.h"
+#include "ui/UConfig.h"
 #include "ui/URapport.h"
 #include "ui/URecapitulatifPage.h"
 #include "ui/UReprise.h"
@@ -289,7 +290,17 @@ void TFBaseM2::Construire()
     DC->OnLireFiche = [this](void* Pdata) { DCLireFiche(Pdata); };
     DC->OnDataChanged = [this](QObject*) { DCDataChanged(); };
     DC->OnNomAffiche = [this](const QString& enreg) { return NomActionAffiche(enreg); };
-    connect(DC, &TDataControl::PilesChangees, this, [this] { MajEdition(); });
+    // Le bouton Enregistrer suit aussi la commande (voir MajBoutonEnregistrer).
+    connect(DC, &TDataControl::PilesChangees, this, [this] {
+        MajEdition();
+        MajBoutonEnregistrer();
+    });
+    // Ce qui est tapé est enregistrable tout de suite : Ctrl+S sans quitter
+    // le champ termine la saisie puis enregistre.
+    DC->OnSaisie = [this](QObject*) {
+        FSaisieEnAttente = FDoc != nullptr;
+        MajCommandes();
+    };
     DC->setFixedSize(86, 25);
     TBrEdit->addWidget(DC);
     addToolBar(Qt::TopToolBarArea, TBrEdit);
@@ -749,7 +760,7 @@ void TFBaseM2::AfficherTitre()
 void TFBaseM2::MajCommandes()
 {
     const bool doc = FDoc != nullptr;
-    AcFichEnr->setEnabled(doc && FDoc->DU && FDoc->DU->Modified());
+    AcFichEnr->setEnabled(doc && ((FDoc->DU && FDoc->DU->Modified()) || FSaisieEnAttente));
     TC->setEnabled(doc);
     MiCalcul->setEnabled(doc);
     MnCalcul->menuAction()->setEnabled(doc);
@@ -761,6 +772,7 @@ void TFBaseM2::MajCommandes()
     MiImportDxf->setEnabled(doc);
     MajEdition();
     MajCommandesOnglets(false);
+    MajBoutonEnregistrer();
 }
 
 void TFBaseM2::MajEdition()
@@ -782,6 +794,15 @@ void TFBaseM2::MajEdition()
             texte += QStringLiteral(" : ") + QString(nom).replace(QLatin1Char('&'), QStringLiteral("&&"));
         e.action->setText(texte);
     }
+}
+
+void TFBaseM2::MajBoutonEnregistrer()
+{
+    // Le contrôleur permet le bouton avec l'annulation ; un document modifié
+    // sans rien à annuler (copie reprise, saisie en cours) doit aussi
+    // pouvoir s'enregistrer depuis la barre d'outils.
+    if (QWidget* bt = DC ? DC->BtEnreg() : nullptr; bt && AcFichEnr && AcFichEnr->isEnabled())
+        bt->setEnabled(true);
 }
 
 void TFBaseM2::DefaireRefaire(int UR)
@@ -913,6 +934,12 @@ void TFBaseM2::LibererDocument()
 
 void TFBaseM2::DFInit()
 {
+    FSaisieEnAttente = false;
+    // Fermé sans être enregistré, le document abandonne la copie reprise.
+    if (!FCopieReprise.isEmpty()) {
+        QFile::remove(FCopieReprise);
+        FCopieReprise.clear();
+    }
     LibererDocument();
     TC->update();
     MemoFich->AfficherValeur(QString());
@@ -1089,6 +1116,7 @@ void TFBaseM2::DFEcrire(const QString& PF, TCtrlFic*, int mode, TDoUndo*&, bool&
     }
     FDoc->Ecrire(PF);
     DC->Clear();
+    FSaisieEnAttente = false;
     ok = true;
     // La copie reprise n'a plus rien que le document n'ait : enregistré, il
     // la remplace.
@@ -1211,6 +1239,8 @@ void TFBaseM2::ActualiserRecap()
 
 void TFBaseM2::DCDataChanged()
 {
+    // La saisie est lue : l'état modifié du document la compte désormais.
+    FSaisieEnAttente = false;
     // Chaque changement compte pour la copie automatique.
     if (FDoc && FDoc->DU)
         FDoc->DU->ModifSvg();
@@ -1386,12 +1416,20 @@ void TFBaseM2::WRChargeReg()
 {
     DF->GetHistoF();
     DF->SetDirDossDefaut(WR->GetStr(QStringLiteral("DossierParDefaut")));
+    // Une valeur rangée hors de 1 à 60 (réglages retouchés à la main) rend
+    // la période par défaut plutôt qu'une copie à chaque minute ou jamais.
+    int minutes = DelaiCopieAutoDefaut;
+    if (!LireDelaiCopieAuto(QString::number(WR->GetLong(QStringLiteral("DelaiCopieAuto"), DelaiCopieAutoDefaut)),
+                            minutes))
+        minutes = DelaiCopieAutoDefaut;
+    DF->SetDelaiSvgAuto(minutes);
 }
 
 void TFBaseM2::WRRangeReg()
 {
     DF->PutHistoF();
     WR->PutStr(QStringLiteral("DossierParDefaut"), DF->DirDossDefaut());
+    WR->PutLong(QStringLiteral("DelaiCopieAuto"), DF->DelaiSvgAuto());
 }
 
 // ---------------------------------------------------------------- Événements de la fenêtre

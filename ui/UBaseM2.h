@@ -130,6 +130,8 @@ public:
     // ---- Opérations de la fenêtre
     void AfficherTitre();
     void MajCommandes();
+    // Le bouton Enregistrer de la barre d'outils suit aussi la commande.
+    void MajBoutonEnregistrer();
     // « F » : page de calcul ; « T » : page du mémo ; « I » : texte d'un
     // calcul illisible ; autre : aucune page.
     void MontrerPage(QChar p);
@@ -248,6 +250,8 @@ private:
     std::unique_ptr<TFichPb> FDoc;
     bool FFermetureAcceptee = false;
     QString FCopieReprise;
+    // Une saisie tapée et pas encore lue : Enregistrer est permis.
+    bool FSaisieEnAttente = false;
     bool FNotificationInstallee = false;
     bool FRecapDemande = false;
     // Modèle imposé au prochain DFNouveau (copie d'un document sans nom).

@@ -5,6 +5,7 @@
 #include "ui/UInteractionQt.h"
 #include "ui/USelListe.h"
 #include "util/Interaction.h"
+#include "util/Nombres.h"
 #include "util/StringUtils.h"
 #include "util/Utils.h"
 
@@ -28,6 +29,7 @@
 namespace {
 
 const QChar SepChamps(0x0001);
+const QString LibelleDelaiCopieAuto = QStringLiteral("copie automatique toutes les (minutes, 1 à 60)");
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int HauteurLigne = 18;
 
@@ -412,10 +414,28 @@ bool ConfigurerApplication(QWidget* owner, TDocFich* DF)
     const QString parametres = QStringLiteral("1") + SepChamps + QStringLiteral("dossier par défaut") + CRLF
                                + QStringLiteral("2") + SepChamps + QStringLiteral("modèle Word pour les sorties")
                                + SepChamps + QStringLiteral("mod.doc") + SepChamps
-                               + QStringLiteral("modèle de sortie (*.mod.doc)|*.mod.doc");
-    QString valeurs = DF->DirDossDefaut();
+                               + QStringLiteral("modèle de sortie (*.mod.doc)|*.mod.doc") + CRLF
+                               + QStringLiteral("4") + SepChamps + LibelleDelaiCopieAuto;
+    QString valeurs = DF->DirDossDefaut() + SepChamps + SepChamps + QString::number(DF->DelaiSvgAuto());
     if (!EditerParametres(owner, QStringLiteral("Configuration Kalvora"), parametres, valeurs))
         return false;
     DF->SetDirDossDefaut(Champ(0, valeurs, SepChamps));
+    const QString delai = Champ(2, valeurs, SepChamps).trimmed();
+    int minutes = 0;
+    if (LireDelaiCopieAuto(delai, minutes))
+        DF->SetDelaiSvgAuto(minutes);
+    else
+        Interaction().Message(LibelleDelaiCopieAuto + QStringLiteral(" : « ") + delai
+                              + QStringLiteral(" » n'est pas un nombre entier de 1 à 60 ; ")
+                              + QString::number(DF->DelaiSvgAuto()) + QStringLiteral(" minutes gardées"));
+    return true;
+}
+
+bool LireDelaiCopieAuto(const QString& texte, int& minutes)
+{
+    int v = 0;
+    if (!LireEntier(texte.trimmed(), v) || v < DelaiCopieAutoMin || v > DelaiCopieAutoMax)
+        return false;
+    minutes = v;
     return true;
 }

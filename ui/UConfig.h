@@ -82,8 +82,17 @@ bool EditerParametres(QWidget* owner, const QString& titre, const QString& param
                       QString& valeurs);
 
 // Les options du programme : le dossier par défaut des documents (repris
-// par le gestionnaire sur OK) et le modèle de sortie (sans suite).
+// par le gestionnaire sur OK), le modèle de sortie (sans suite) et la
+// période de la copie automatique en minutes (refusée, avec un message,
+// hors de 1 à 60).
 bool ConfigurerApplication(QWidget* owner, TDocFich* DF);
+
+// Période de la copie automatique : un entier de minutes de 1 à 60 (10 par
+// défaut). Faux, minutes inchangé, pour tout autre texte.
+constexpr int DelaiCopieAutoDefaut = 10;
+constexpr int DelaiCopieAutoMin = 1;
+constexpr int DelaiCopieAutoMax = 60;
+bool LireDelaiCopieAuto(const QString& texte, int& minutes);
 
 // Couleur du bureau (rouge + 256 x vert + 65536 x bleu) lue dans un texte ;
 // noir quand ce n'est pas un entier.

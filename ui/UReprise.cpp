@@ -38,7 +38,10 @@ bool CopieAReprendre(const QString& PF)
     const QFileInfo copie(NomCopieAuto(PF));
     if (!document.isFile() || !copie.isFile() || copie.size() == 0)
         return false;
-    if (copie.lastModified() <= document.lastModified())
+    // Même date : sur un système de fichiers à la seconde, une copie faite
+    // dans la seconde du document en est peut-être plus récente ; son
+    // contenu décide.
+    if (copie.lastModified() < document.lastModified())
         return false;
     // Une copie identique n'apporte rien : le document a tout.
     const QByteArray e = Empreinte(copie.filePath());

@@ -10,8 +10,9 @@ QString NomCopieAuto(const QString& PF);
 // Copie automatique d'un document jamais enregistré, dans le dossier
 // courant, pour l'extension donnée (sans point).
 QString CopieSansNom(const QString& extension);
-// Vrai quand la copie automatique de PF existe, est plus récente que lui et
-// n'a pas le même contenu : elle tient des saisies que le document n'a pas.
+// Vrai quand la copie automatique de PF existe, n'est pas plus ancienne que
+// lui et n'a pas le même contenu : elle tient des saisies que le document
+// n'a pas.
 bool CopieAReprendre(const QString& PF);
 
 // Textes des questions.

@@ -24,6 +24,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +38,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,35 +230,118 @@ TEST_F(FenetresTest, DeuxiemeDocumentNeLaissePasDeCalculLibere)
     EXPECT_EQ(calcul->DAactif(), Calcul(1)->DAP.get());
 }
 
-// Un caractère que la page de code des fichiers ne sait pas écrire :
-// l'enregistrement est refusé en le nommant, le fichier ne change pas.
-TEST_F(FenetresTest, CaractereHorsPageDeCodeRefuseAEnregistrement)
+// Un caractère que la page de code des fichiers ne sait pas écrire, venu
+// d'une méthode de saisie (touche morte, palette) dans chacun des textes du
+// document : l'enregistrement est refusé en nommant le caractère et le
+// champ, le fichier ne change pas et le document reste modifié.
+TEST_F(FenetresTest, CaractereHorsWindows1252RefuseDansChaqueChamp)
 {
+    auto saisirCaractere = [](QWidget* champ, const QString& c) {
+        QInputMethodEvent saisie;
+        saisie.setCommitString(c);
+        QApplication::sendEvent(champ, &saisie);
+    };
+    struct TCas {
+        const char* champ;
+        QString caractere;
+        QString code;
+        std::function<void(const QString&)> saisir;
+    };
+    const std::vector<TCas> cas = {
+        {"mémo", QStringLiteral("Δ"), QStringLiteral("U+0394"),
+         [&](const QString& c) {
+             ClicOnglet(0);
+             QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
+             saisirCaractere(base->MemoFich, c);
+         }},
+        {"nom de l'onglet", QStringLiteral("√"), QStringLiteral("U+221A"),
+         [&](const QString& c) {
+             ClicOnglet(2);
+             script->Saisies << QStringLiteral("Hors tiers ") + c;
+             base->CommandeOnglets(base->MiRenommer);
+         }},
+        {"repère", QStringLiteral("≤"), QStringLiteral("U+2264"),
+         [&](const QString& c) {
+             ClicOnglet(1);
+             QTest::mouseClick(calcul->GEdRepere, Qt::LeftButton);
+             QTest::keyClick(calcul->GEdRepere, Qt::Key_End);
+             saisirCaractere(calcul->GEdRepere, c);
+         }},
+        {"coordonnées", QStringLiteral("→"), QStringLiteral("U+2192"),
+         [&](const QString& c) {
+             ClicOnglet(3);
+             QTest::mouseClick(calcul->MmCoo->viewport(), Qt::LeftButton);
+             QTest::keyClick(calcul->MmCoo, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(calcul->MmCoo, QStringLiteral(" ; "));
+             saisirCaractere(calcul->MmCoo, c);
+         }},
+    };
     Demarrer({doc});
     const QByteArray avant = LireOctets(doc);
-    QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
-    // Un caractère venu d'une méthode de saisie (touche morte, palette).
-    QInputMethodEvent saisie;
-    saisie.setCommitString(QStringLiteral("Δ"));
-    QApplication::sendEvent(base->MemoFich, &saisie);
-    ASSERT_TRUE(base->MemoFich->Relais() != nullptr);
-    EnregistrerTousChangements();
-    Repos();
-    base->AcFichEnr->trigger();
-    Repos();
-    EXPECT_EQ(LireOctets(doc), avant);
-    EXPECT_TRUE(base->DF->Modified());
-    const QStringList messages = script->Messages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(QStringLiteral("U+0394"))) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains(QStringLiteral("mémo")));
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.champ);
+        script->Journal.clear();
+        c.saisir(c.caractere);
+        EnregistrerTousChangements();
+        Repos();
+        ASSERT_TRUE(base->AcFichEnr->isEnabled());
+        base->AcFichEnr->trigger();
+        Repos();
+        EXPECT_EQ(LireOctets(doc), avant);
+        EXPECT_TRUE(base->DF->Modified());
+        const QStringList messages = script->Messages();
+        ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("« ") + c.caractere + QStringLiteral(" » (") + c.code))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral(", ") + QString::fromUtf8(c.champ) + QLatin1Char(')')))
+            << messages[0].toStdString();
+        // Défait : le cas suivant ne porte que son propre caractère.
+        base->DC->Undo();
+        Repos();
+    }
 }
 
-// Un calcul illisible est écarté à la lecture : l'utilisateur l'apprend.
-TEST_F(FenetresTest, CalculIllisibleEstSignale)
+// Un champ tapé puis Ctrl+S sans le quitter : Enregistrer est permis dès la
+// frappe (menu et barre d'outils), et le fichier tient ce qui est à l'écran.
+TEST_F(FenetresTest, CtrlSSansQuitterLeChampEnregistreLaSaisie)
+{
+    Demarrer({doc});
+    QWidget* bouton = base->TBrEdit->widgetForAction(base->AcFichEnr);
+    ASSERT_NE(bouton, nullptr);
+    ClicOnglet(1);
+    ASSERT_FALSE(base->AcFichEnr->isEnabled());
+    Taper(calcul->GEdMx, QStringLiteral("-65"));
+    EXPECT_TRUE(base->AcFichEnr->isEnabled());
+    EXPECT_TRUE(bouton->isEnabled());
+    ASSERT_TRUE(calcul->GEdMx->hasFocus());
+    QTest::keyClick(calcul->GEdMx, Qt::Key_S, Qt::ControlModifier);
+    Repos();
+    EXPECT_TRUE(script->Messages().isEmpty()) << script->Journal.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(LireOctets(doc).contains("\r\n600\r\n-65\r\n90\r\n")) << LireOctets(doc).toStdString();
+    EXPECT_FALSE(base->DF->Modified());
+    EXPECT_FALSE(base->AcFichEnr->isEnabled());
+    EXPECT_EQ(Calcul(1)->DAP->Data.TMx, -65.0);
+
+    // Le mémo de même.
+    ClicOnglet(0);
+    QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
+    QTest::keyClick(base->MemoFich, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(base->MemoFich, QStringLiteral(" Revu."));
+    EXPECT_TRUE(base->AcFichEnr->isEnabled());
+    EXPECT_TRUE(bouton->isEnabled());
+    QTest::keyClick(base->MemoFich, Qt::Key_S, Qt::ControlModifier);
+    Repos();
+    EXPECT_TRUE(LireOctets(doc).contains("du sol. Revu.")) << LireOctets(doc).toStdString();
+    EXPECT_FALSE(base->DF->Modified());
+}
+
+// Un document abîmé : le calcul illisible est nommé, reste un onglet gris
+// dont le texte se lit sans se changer, et revient à l'octet près après
+// une retouche du mémo et un enregistrement.
+TEST_F(FenetresTest, CalculIllisibleGardeDansUnOngletEtReecrit)
 {
     QByteArray octets = LireOctets(doc);
-    const int i = octets.indexOf("\r\n450\r\n");
+    const qsizetype i = octets.indexOf("\r\n450\r\n");
     ASSERT_GT(i, 0);
     octets.replace(i, 7, "\r\n4x0\r\n");
     {
@@ -260,10 +351,182 @@ TEST_F(FenetresTest, CalculIllisibleEstSignale)
     }
     Demarrer({doc});
     ASSERT_NE(base->Document(), nullptr);
-    EXPECT_EQ(base->TC->TabsCount(), 3);
+    ASSERT_EQ(base->TC->TabsCount(), 4);
     const QStringList messages = script->Messages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("Hors tiers, un axe")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("« Hors tiers, un axe » : « 4x0 »"))) << messages[0].toStdString();
+    ASSERT_TRUE(Calcul(3)->Illisible());
+    EXPECT_EQ(Calcul(3)->EtatCalcul(), 0);
+    EXPECT_EQ(EtatOngletEnMots(*base->TC, 3), QStringLiteral("calcul illisible, gardé tel quel"));
+    EXPECT_EQ(Calcul(2)->EtatCalcul(), 1);
+    EXPECT_FALSE(base->DF->Modified());
+
+    ClicOnglet(3);
+    EXPECT_EQ(base->PageMontree(), QLatin1Char('I'));
+    EXPECT_TRUE(base->MmIllisible->isReadOnly());
+    EXPECT_EQ(base->MmIllisible->toPlainText(), QString(Calcul(3)->TexteIllisible()).remove(QLatin1Char('\r')));
+    EXPECT_TRUE(base->LbIllisible->text().contains(QStringLiteral("4x0")));
+    base->grab().save(dossier.filePath(QStringLiteral("illisible.png")));
+    // Avec un calcul lisible dans la sélection, c'est lui que l'on voit.
+    ClicOnglet(2, Qt::ControlModifier);
+    EXPECT_EQ(base->PageMontree(), QLatin1Char('F'));
+
+    ClicOnglet(0);
+    QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
+    QTest::keyClick(base->MemoFich, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(base->MemoFich, QStringLiteral("Lu. "));
+    QTest::keyClick(base->MemoFich, Qt::Key_S, Qt::ControlModifier);
+    Repos();
+    const QByteArray enregistre = LireOctets(doc);
+    EXPECT_TRUE(enregistre.contains("Lu. Semelle"));
+    const qsizetype debut = octets.lastIndexOf("< d\xE9limstr B >\r\nHors tiers, un axe");
+    ASSERT_GT(debut, 0);
+    EXPECT_TRUE(enregistre.endsWith(octets.mid(debut)));
+    EXPECT_EQ(enregistre.size(), octets.size() + 4);
+}
+
+// La copie automatique d'un document de cette session disparaît quand il
+// est enregistré sous un autre nom ou fermé sans être enregistré : la
+// rouvrir ne pose pas la question de la reprise après un arrêt.
+TEST_F(FenetresTest, CopieAutomatiqueSupprimeeParEnregistrerSousEtFermeture)
+{
+    Demarrer({doc});
+    auto modifierEtCopier = [this](const QString& texte) {
+        ClicOnglet(0);
+        QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
+        QTest::keyClick(base->MemoFich, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(base->MemoFich, texte);
+        EnregistrerTousChangements();
+        Repos();
+        base->DF->TimSvgAutoTimer();
+        Repos();
+    };
+    modifierEtCopier(QStringLiteral(" a"));
+    ASSERT_TRUE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
+    const QString autre = dossier.filePath(QStringLiteral("autre.kvr"));
+    script->Saisies << autre;
+    ASSERT_TRUE(base->DF->EnregistrerSous());
+    EXPECT_FALSE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
+    EXPECT_EQ(base->DF->PathFichier(), autre);
+
+    modifierEtCopier(QStringLiteral(" b"));
+    ASSERT_TRUE(QFileInfo::exists(autre + QStringLiteral(".SVG")));
+    script->Reponses << TReponse::Non;  // ne pas enregistrer
+    ASSERT_TRUE(base->DF->Fermer(true));
+    EXPECT_FALSE(QFileInfo::exists(autre + QStringLiteral(".SVG")));
+
+    script->Journal.clear();
+    Ouvrir(doc);
+    Ouvrir(autre);
+    for (const QString& ligne : std::as_const(script->Journal))
+        EXPECT_FALSE(ligne.contains(QStringLiteral("plus récente"))) << ligne.toStdString();
+}
+
+// Un enregistrement manqué ne touche ni au document ni à son .bak.
+class EnregistrementManque : public FenetresTest {
+protected:
+    QByteArray avant;
+    QByteArray bakAvant = "ancienne génération";
+    QString bak;
+
+    // Le document dans un sous-dossier, que l'essai du dossier protégé
+    // protège seul.
+    void Preparer()
+    {
+        QDir().mkpath(dossier.filePath(QStringLiteral("etudes")));
+        const QString rang = dossier.filePath(QStringLiteral("etudes/semelle.KVR"));
+        ASSERT_TRUE(QFile::rename(doc, rang));
+        doc = rang;
+        bak = doc + QStringLiteral(".bak");
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bakAvant);
+        f.close();
+        avant = LireOctets(doc);
+        Demarrer({doc});
+        ClicOnglet(0);
+        QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
+        QTest::keyClick(base->MemoFich, Qt::Key_End, Qt::ControlModifier);
+        // De quoi dépasser toute petite limite de taille de fichier.
+        QTest::keyClicks(base->MemoFich, QString(200, QLatin1Char('x')));
+        EnregistrerTousChangements();
+        Repos();
+    }
+
+    void VerifierIntacts()
+    {
+        EXPECT_EQ(LireOctets(doc), avant);
+        EXPECT_EQ(LireOctets(bak), bakAvant);
+        EXPECT_TRUE(base->DF->Modified());
+        EXPECT_TRUE(base->AcFichEnr->isEnabled());
+    }
+};
+
+TEST_F(EnregistrementManque, DisquePlein)
+{
+    Preparer();
+    // Une limite de taille de fichier juste au-dessus du document : le
+    // nouveau, plus long, ne s'écrit pas en entier (comme un disque plein).
+    struct rlimit ancienne {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+    struct rlimit petite = ancienne;
+    petite.rlim_cur = rlim_t(avant.size() + 50);
+    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
+    base->AcFichEnr->trigger();
+    Repos();
+    setrlimit(RLIMIT_FSIZE, &ancienne);
+    std::signal(SIGXFSZ, signalAvant);
+    VerifierIntacts();
+    const QStringList messages = script->Messages();
+    ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Erreur d'écriture"))) << messages[0].toStdString();
+    // Une fois la place revenue, l'enregistrement se fait et le .bak prend
+    // l'ancien document.
+    base->AcFichEnr->trigger();
+    Repos();
+    EXPECT_EQ(LireOctets(bak), avant);
+    EXPECT_TRUE(LireOctets(doc).contains(QByteArray(200, 'x')));
+}
+
+TEST_F(EnregistrementManque, DossierEnLectureSeule)
+{
+    Preparer();
+    const QString rep = QFileInfo(doc).absolutePath();
+    // root écrit partout malgré les droits : le dossier est alors un
+    // système de fichiers monté en lecture seule.
+    bool monte = false;
+    if (geteuid() == 0) {
+        const QString source = dossier.filePath(QStringLiteral("source"));
+        QDir().mkpath(source);
+        // Le dossier du document reçoit son propre contenu, monté en
+        // lecture seule par-dessus.
+        for (const QString& f : QDir(rep).entryList(QDir::Files))
+            QFile::copy(QDir(rep).filePath(f), QDir(source).filePath(f));
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), QStringLiteral("-o"),
+                                                        QStringLiteral("ro"), source, rep}) != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
+                                                           rep}) != 0) {
+            QProcess::execute(QStringLiteral("umount"), {rep});
+            GTEST_SKIP() << "montage en lecture seule impossible ici";
+        }
+        monte = true;
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(rep, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    base->AcFichEnr->trigger();
+    Repos();
+    const QStringList messages = script->Messages();
+    if (monte)
+        QProcess::execute(QStringLiteral("umount"), {rep});
+    else
+        QFile::setPermissions(rep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("dossier non accessible en écriture : ") + rep))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("en cours d'utilisation")));
+    EXPECT_EQ(LireOctets(doc), avant);
+    EXPECT_EQ(LireOctets(bak), bakAvant);
 }
 
 // La largeur des données ne descend pas sous 250 pixels.

@@ -32,6 +32,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -415,13 +416,15 @@ TEST(Reprise, CopieAReprendreSeulementPlusRecenteEtDifferente)
     QTemporaryDir dossier;
     const QString doc = dossier.filePath(QStringLiteral("d.KVR"));
     const QString copie = NomCopieAuto(doc);
-    auto ecrire = [](const QString& chemin, const QByteArray& octets, int age) {
+    // Les dates sont posées à la seconde près, la même pour un même âge.
+    const QDateTime maintenant = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    auto ecrire = [&maintenant](const QString& chemin, const QByteArray& octets, int age) {
         QFile f(chemin);
         f.open(QIODevice::WriteOnly);
         f.write(octets);
         f.close();
         f.open(QIODevice::ReadWrite);
-        f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+        f.setFileTime(maintenant.addSecs(-age), QFileDevice::FileModificationTime);
     };
     struct Cas {
         const char* nom;
@@ -436,6 +439,8 @@ TEST(Reprise, CopieAReprendreSeulementPlusRecenteEtDifferente)
         {"copie plus ancienne", "a", 10, "b", 100, false},
         {"copie plus récente", "a", 100, "b", 10, true},
         {"copie identique", "a", 100, "a", 10, false},
+        {"copie de même date, autre contenu", "a", 50, "b", 50, true},
+        {"copie de même date, même contenu", "a", 50, "a", 50, false},
     };
     for (const Cas& c : cas) {
         QFile::remove(copie);
@@ -526,6 +531,7 @@ TEST_F(RepriseApresArret, OuiOuvreLaCopieQuiSEnregistreSousLeNomDuDocument)
     EXPECT_TRUE(MemoDuDocument().endsWith(QStringLiteral(" tape avant arret")));
     EXPECT_TRUE(base->DF->Modified());
     EXPECT_TRUE(base->AcFichEnr->isEnabled());
+    EXPECT_TRUE(base->TBrEdit->widgetForAction(base->AcFichEnr)->isEnabled());
     // La copie reste jusqu'à l'enregistrement, qui la remplace.
     EXPECT_TRUE(QFileInfo::exists(NomCopieAuto(doc)));
     ASSERT_TRUE(base->DF->Enregistrer());
