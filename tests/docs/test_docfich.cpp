@@ -388,10 +388,17 @@ TEST_F(DocFich, DeuxEnregistrementsGardentLesOctetsPrecedentsDansLeBak)
     EXPECT_TRUE(Script.Journal.isEmpty());
 }
 
-TEST_F(DocFich, EcritureManqueeApresLeBakLaisseLeDocumentIntact)
+// Le .bak ne change qu'une fois le nouveau fichier écrit : une écriture
+// manquée laisse le document et son ancienne génération de .bak intacts.
+TEST_F(DocFich, EcritureManqueeLaisseLeDocumentEtLeBakIntacts)
 {
     for (const TEcriture e : {TEcriture::Refusee, TEcriture::Levee}) {
         SCOPED_TRACE(int(e));
+        {
+            QFile bak(Chemin("mur.kvr.bak"));
+            ASSERT_TRUE(bak.open(QIODevice::WriteOnly));
+            bak.write("v-1");
+        }
         OuvrirModifie("mur.kvr", "v0", "v1");
         Ecriture = e;
         if (e == TEcriture::Levee)
@@ -399,7 +406,7 @@ TEST_F(DocFich, EcritureManqueeApresLeBakLaisseLeDocumentIntact)
         else
             EXPECT_FALSE(DF.Enregistrer());
         EXPECT_EQ(LireOctets(Chemin("mur.kvr")), QByteArray("v0"));
-        EXPECT_EQ(LireOctets(Chemin("mur.kvr.bak")), QByteArray("v0"));
+        EXPECT_EQ(LireOctets(Chemin("mur.kvr.bak")), QByteArray("v-1"));
         EXPECT_TRUE(VerrouTenu(Chemin("mur.kvr")));
         EXPECT_TRUE(DF.Modified());
         EXPECT_EQ(DF.PathFichier(), Chemin("mur.kvr"));

@@ -490,7 +490,8 @@ TEST_F(Options, DossierParDefautParcouruProposeAuxNouveaux)
         CliquerMenu(&base, base.findChild<QMenu*>(QStringLiteral("MiVoir"))->menuAction(), base.MiOptions);
         EXPECT_EQ(titre, QStringLiteral("Configuration Kalvora"));
         EXPECT_EQ(parametres, (QStringList{QStringLiteral("1:dossier par défaut"),
-                                           QStringLiteral("2:modèle Word pour les sorties")}));
+                                           QStringLiteral("2:modèle Word pour les sorties"),
+                                           QStringLiteral("4:copie automatique toutes les (minutes, 1 à 60)")}));
         EXPECT_EQ(base.DF->DirDossDefaut(), etudes + QLatin1Char('/'));
         Nouveau(base);
         ASSERT_TRUE(base.DF->FicheActive());
@@ -551,6 +552,55 @@ TEST_F(Options, AnnulerEtModeleSansSuite)
     });
     CliquerMenu(&base, base.findChild<QMenu*>(QStringLiteral("MiVoir"))->menuAction(), base.MiOptions);
     EXPECT_EQ(second, QString());
+    EXPECT_TRUE(Script.Imprevus.isEmpty());
+}
+
+// La période de la copie automatique : 10 minutes par défaut ; un entier de
+// 1 à 60 est pris et gardé d'une session à l'autre, tout autre texte est
+// refusé avec un message et la période d'avant reste.
+TEST_F(Options, PeriodeDeLaCopieAutomatique)
+{
+    struct TCas {
+        const char* saisie;
+        int attendue;
+        bool refusee;
+    };
+    const TCas cas[] = {
+        {"5", 5, false}, {" 60 ", 60, false}, {"1", 1, false},  {"0", 1, true},
+        {"61", 1, true}, {"2,5", 1, true},    {"dix", 1, true}, {"", 1, true},
+    };
+    {
+        TSession session;
+        TFBaseM2& base = *session.base;
+        EXPECT_EQ(base.DF->DelaiSvgAuto(), 10);
+        for (const TCas& c : cas) {
+            SCOPED_TRACE(c.saisie);
+            Script.Journal.clear();
+            Script.Saisies = {QString::fromUtf8(c.saisie)};
+            QString proposee;
+            QuandModal<TFConfig>(&Minuteries, [&](TFConfig* f) {
+                proposee = f->ValeurLigne(2);
+                CliquerLigne(f, 2);
+                Cliquer(f->BtModifier);
+                Cliquer(f->BtOK);
+            });
+            const int avant = base.DF->DelaiSvgAuto();
+            CliquerMenu(&base, base.findChild<QMenu*>(QStringLiteral("MiVoir"))->menuAction(), base.MiOptions);
+            EXPECT_EQ(proposee, QString::number(avant));
+            EXPECT_EQ(base.DF->DelaiSvgAuto(), c.attendue);
+            const QStringList messages = Script.Messages();
+            if (c.refusee) {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].contains(QStringLiteral("n'est pas un nombre entier de 1 à 60")))
+                    << messages[0].toStdString();
+            } else {
+                EXPECT_TRUE(messages.isEmpty());
+            }
+        }
+        EXPECT_TRUE(session.Fermer());
+    }
+    TSession relance;
+    EXPECT_EQ(relance.base->DF->DelaiSvgAuto(), 1);
     EXPECT_TRUE(Script.Imprevus.isEmpty());
 }
 
