@@ -618,7 +618,9 @@ bool TDocFich::FaireBak(const QString& PF, const QByteArray& ancien)
         bak = p.dossier + p.nom + QLatin1Char('.') + suffixe;
     }
     QSaveFile copie(bak);
-    const bool ok = copie.open(QIODevice::WriteOnly) && copie.write(ancien) == ancien.size() && copie.commit();
+    // La taille relue : un disque plein tronque sans toujours le dire.
+    const bool ok = copie.open(QIODevice::WriteOnly) && copie.write(ancien) == ancien.size() && copie.flush()
+                    && copie.size() == ancien.size() && copie.commit();
     if (!ok)
         copie.cancelWriting();
     return ok;
@@ -691,6 +693,10 @@ bool TDocFich::EcrireFichier(const QString& PF, TCtrlFic* HF)
     SupprimerCopieAuto(HF);
     HF->FDocNouveau = false;
     HF->SetModified(modif);
+    // Enregistré, le journal repart de zéro : le compte de la dernière copie
+    // aussi, sans quoi la prochaine modification, comptée comme celle
+    // d'avant, ne serait pas copiée.
+    HF->NbModifsFichierSvg = HF->FCompDoUndo ? HF->FCompDoUndo->NbModifsFichierCumulees() : 0;
     AjouterRecent(cible);
     if (HF->FPathF != cible) {
         HF->FPathF = cible;

@@ -125,6 +125,22 @@ void Ecrire(QIODevice& FS, const QByteArray& octets)
 
 void Valider(QSaveFile& fichier, const QString& PF)
 {
+    // Un disque qui se remplit en cours d'écriture laisse un fichier
+    // tronqué que l'écriture tamponnée ne signale pas toujours : la taille
+    // écrite est comparée à celle voulue avant de remplacer l'ancien.
+    const qint64 voulu = fichier.pos();
+    const bool vide = fichier.flush();
+    const qint64 ecrit = fichier.size();
+    if (!vide || ecrit != voulu) {
+        const QString cause = fichier.error() != QFileDevice::NoError ? fichier.errorString()
+                                                                       : QStringLiteral("disque plein ?");
+        fichier.cancelWriting();
+        throw EErrEntreeSortie(QStringLiteral("Erreur d'écriture du fichier « %1 » : %2 octets écrits sur %3 (%4)")
+                                   .arg(NomAffiche(PF))
+                                   .arg(ecrit)
+                                   .arg(voulu)
+                                   .arg(cause));
+    }
     if (!fichier.commit())
         throw EErrEntreeSortie(QStringLiteral("Erreur d'écriture du fichier « %1 » : %2")
                                    .arg(NomAffiche(PF), fichier.errorString()));

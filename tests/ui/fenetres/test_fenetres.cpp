@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <csignal>
@@ -352,8 +353,10 @@ TEST_F(FenetresTest, CalculIllisibleGardeDansUnOngletEtReecrit)
     Demarrer({doc});
     ASSERT_NE(base->Document(), nullptr);
     ASSERT_EQ(base->TC->TabsCount(), 4);
-    const QStringList messages = script->Messages();
-    ASSERT_EQ(messages.size(), 1);
+    // (un message sur la place des fenêtres peut précéder, selon les essais
+    // d'avant)
+    const QStringList messages = script->Messages().filter(QStringLiteral("document abîmé"));
+    ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("« Hors tiers, un axe » : « 4x0 »"))) << messages[0].toStdString();
     ASSERT_TRUE(Calcul(3)->Illisible());
     EXPECT_EQ(Calcul(3)->EtatCalcul(), 0);
@@ -406,11 +409,14 @@ TEST_F(FenetresTest, CopieAutomatiqueSupprimeeParEnregistrerSousEtFermeture)
     const QString autre = dossier.filePath(QStringLiteral("autre.kvr"));
     script->Saisies << autre;
     ASSERT_TRUE(base->DF->EnregistrerSous());
-    EXPECT_FALSE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
+    EXPECT_FALSE(QFileInfo::exists(doc + QStringLiteral(".SVG")))
+        << base->DF->FichiersSvgAuto().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(base->DF->PathFichier(), autre);
 
     modifierEtCopier(QStringLiteral(" b"));
-    ASSERT_TRUE(QFileInfo::exists(autre + QStringLiteral(".SVG")));
+    ASSERT_TRUE(QFileInfo::exists(autre + QStringLiteral(".SVG")))
+        << base->DF->FichiersSvgAuto().join(QLatin1Char('|')).toStdString() << " modifié "
+        << base->DF->Modified() << " mémo " << base->Document()->MemoFich.right(10).toStdString();
     script->Reponses << TReponse::Non;  // ne pas enregistrer
     ASSERT_TRUE(base->DF->Fermer(true));
     EXPECT_FALSE(QFileInfo::exists(autre + QStringLiteral(".SVG")));
@@ -476,11 +482,13 @@ TEST_F(EnregistrementManque, DisquePlein)
     base->AcFichEnr->trigger();
     Repos();
     setrlimit(RLIMIT_FSIZE, &ancienne);
+
     std::signal(SIGXFSZ, signalAvant);
     VerifierIntacts();
     const QStringList messages = script->Messages();
     ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Erreur d'écriture"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("octets écrits sur"))) << messages[0].toStdString();
     // Une fois la place revenue, l'enregistrement se fait et le .bak prend
     // l'ancien document.
     base->AcFichEnr->trigger();
