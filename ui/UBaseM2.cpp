@@ -299,6 +299,10 @@ void TFBaseM2::Construire()
     // le champ termine la saisie puis enregistre.
     DC->OnSaisie = [this](QObject*) {
         FSaisieEnAttente = FDoc != nullptr;
+        // Une saisie jamais quittée compte aussi pour la copie automatique,
+        // qui la termine avant d'écrire.
+        if (FDoc && FDoc->DU)
+            FDoc->DU->ModifSvg();
         MajCommandes();
     };
     DC->setFixedSize(86, 25);

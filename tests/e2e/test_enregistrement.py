@@ -128,7 +128,9 @@ def principal():
     mx = A.trouver(app, "Mx (kNm)", "text")
     A.cliquer(mx)
     A.touche("ctrl+a")
-    A.taper("-65")
+    # (xdotool prendrait « -65 » pour une option)
+    A.touche("minus")
+    A.taper("65")
     A.touche("ctrl+s")
     verifier(A.attendre(lambda: b"\r\n600\r\n-65\r\n90\r\n" in octets(doc), 5),
              "Ctrl+S dans Mx : le fichier tient -65")
@@ -147,12 +149,15 @@ def principal():
     # copie.
     os.utime(doc, (time.time() - 120, time.time() - 120))
 
-    proc, fen, app = demarrer(doc)
-    question = traiter_boites(app, 15)
+    # La question vient avant que la fenêtre prenne le nom du document.
+    proc = lancer(doc)
+    app = A.application("kalvora")
+    question = traiter_boites(app, 20)
     verifier(question is not None, "après l'arrêt, la question de la reprise vient")
     A.capture(os.path.join(CAPTURES, "enr-2-question.png"))
     if question is not None:
         A.cliquer(A.trouver(question, "Oui", "push button"))
+    fen = A.fenetre("^Kalvora : ")
     traiter_boites(app, 3)
     A.activer(fen)
     memo = A.trouver(app, "Mémo du fichier", "text")
@@ -165,6 +170,9 @@ def principal():
 
     # 3. Enregistrer Sous après une copie automatique, puis rouvrir l'ancien
     # nom dans la même session : aucune question.
+    # (le programme tué n'a pas rangé ses réglages : la période est à refaire)
+    periode_une_minute(app, fen)
+    A.activer(fen)
     taper_memo(app, " Encore.")
     verifier(A.attendre(lambda: os.path.exists(copie), 90), "nouvelle copie automatique")
     A.touche("alt+f")
