@@ -26,19 +26,9 @@ KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
 CAPTURES = os.path.join(CONSTRUCTION, "e2e")
 os.makedirs(CAPTURES, exist_ok=True)
 
-reussis = 0
-echecs = 0
+BILAN = A.Bilan()
+verifier = BILAN.verifier
 lances = []
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
 
 
 def lancer(document):
@@ -208,8 +198,7 @@ if __name__ == "__main__":
     try:
         principal()
     except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
+        verifier(False, str(e))
         try:
             A.capture(os.path.join(CAPTURES, "enr-echec.png"))
         except Exception:
@@ -218,5 +207,4 @@ if __name__ == "__main__":
         for p in lances:
             if p.poll() is None:
                 p.kill()
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(BILAN.conclure())
