@@ -166,9 +166,8 @@ def principal():
     taper_memo(app, " Encore.")
     verifier(A.attendre(lambda: os.path.exists(copie), 90), "nouvelle copie automatique")
     A.touche("alt+f")
-    time.sleep(0.3)
-    # Nouveau, Récents, Ouvrir, Enregistrer, enregistrer Sous.
-    A.touche("Down", "Down", "Down", "Down", "Return")
+    time.sleep(0.5)
+    A.cliquer(A.trouver(app, "enregistrer Sous...", "menu item"))
     dialogue = A.fenetre("^enregistrer le document")
     A.activer(dialogue)
     A.touche("ctrl+a")
