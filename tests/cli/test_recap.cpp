@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace {
 
 QByteArray Exemple()
@@ -86,9 +88,10 @@ TEST_P(RecapDocument, CodeDeSortieEtLignes)
     EXPECT_EQ(c.code, k.code);
     const QStringList csv = c.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), k.etats.size() + 1);
-    EXPECT_EQ(csv[0].endsWith(QStringLiteral(";σmax/σadm")), k.code != 2 && *k.sigmaAdm != 0)
+    const bool admIllisible = std::string(k.nom) == "sigma_adm_illisible";
+    EXPECT_EQ(csv[0].endsWith(QStringLiteral(";σmax/σadm")), !admIllisible && *k.sigmaAdm != 0)
         << csv[0].toStdString();
-    EXPECT_EQ(c.erreurs.contains(QStringLiteral("contrainte admissible illisible")), k.code == 2);
+    EXPECT_EQ(c.erreurs.contains(QStringLiteral("contrainte admissible illisible")), admIllisible);
     for (qsizetype i = 0; i < k.etats.size(); ++i) {
         EXPECT_TRUE(csv[i + 1].contains(QLatin1Char(';') + k.etats[i])) << csv[i + 1].toStdString();
         EXPECT_TRUE(t.sortie.contains(k.etats[i]));
@@ -111,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {Sol, Sol, QStringLiteral("pas de solution")}, {false, false, true}},
         CasRecap{"donnees_refusees", "0.8", {{DonneesS1 + "100\r\n", DonneesS1 + "1\r\n"}}, 1,
                  {QStringLiteral("données refusées"), Sol, Sol}, {true, false, false}},
-        CasRecap{"calcul_illisible", "0.8", {{DonneesS1, "cent\r\n-60\r\n90\r\n"}}, 1,
-                 {Sol, Sol, QStringLiteral("illisible")}, {false, false, true}}));
+        // Un calcul illisible (gardé tel quel à sa place) : code 2, comme
+        // sans le récapitulatif.
+        CasRecap{"calcul_illisible", "0.8", {{DonneesS1, "cent\r\n-60\r\n90\r\n"}}, 2,
+                 {QStringLiteral("illisible"), Sol, Sol}, {true, false, false}}));
 
 TEST(RecapLigneDeCommande, CsvSansRecapOuAvecJson)
 {
