@@ -35,6 +35,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -135,6 +136,12 @@ TFBaseM2::TFBaseM2(QWidget* parent)
     setAccessibleName(QStringLiteral("Kalvora"));
     setWindowTitle(QStringLiteral("Kalvora"));
     Construire();
+    // Taille du premier démarrage (sans réglages) : large sur un grand
+    // écran, avec de la place pour le cadre sur un petit.
+    QSize taille(1200, 860);
+    if (const QScreen* ecran = screen())
+        taille = taille.boundedTo(ecran->availableGeometry().size() * 9 / 10);
+    resize(taille);
 }
 
 TFBaseM2::~TFBaseM2()
@@ -689,13 +696,11 @@ void TFBaseM2::DFDebutAppli()
         PnData->layout()->addWidget(FKalvora);
         FKalvora->show();
     }
-    // Taille minimale : la fenêtre moins la zone des pages plus la plus
-    // grande des deux pages.
-    const QSize page = PnPgs->size();
-    const QSize pages(std::max(PnPG->minimumSizeHint().width(), PnData->minimumSizeHint().width()),
-                      std::max(PnPG->minimumSizeHint().height(), PnData->minimumSizeHint().height()));
-    setMinimumSize(std::max(0, width() - page.width()) + pages.width(),
-                   std::max(0, height() - page.height()) + pages.height());
+    // Taille minimale, fixée une fois : la fenêtre à sa taille minimale,
+    // dont la zone des pages prend le minimum de la plus grande des deux
+    // pages. Jamais de la taille du moment, que les réglages viennent de
+    // donner : le minimum la suivrait d'un démarrage à l'autre.
+    setMinimumSize(minimumSizeHint());
     if (RevisionAuDemarrage)
         RevisionAuDemarrage();
 }
