@@ -12,8 +12,11 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -330,21 +333,13 @@ void TWinReg::ChargerFenetre(const QString& CleFicheForcee)
                 }
             }
         }
-        // Ramène la fenêtre sur l'écran principal.
-        if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-            const int W = ecran->geometry().width();
-            const int H = ecran->geometry().height();
-            QRect r = fenetre->geometry();
-            if (r.left() > W - 50)
-                r.moveLeft(W - 50 - r.width());
-            if (r.left() + r.width() < 50)
-                r.moveLeft(50);
-            if (r.top() > H - 50)
-                r.moveTop(H - 50 - r.height());
-            if (r.top() < 0)
-                r.moveTop(0);
-            if (r.topLeft() != fenetre->geometry().topLeft())
-                fenetre->setGeometry(r);
+        // Ramène la fenêtre sur l'écran où elle tombe. Le cadre n'est connu
+        // qu'une fois la fenêtre montrée : elle y est ramenée de nouveau,
+        // cadre compris, à sa première apparition.
+        if (fenetre->isWindow()) {
+            RamenerSurEcran(fenetre);
+            if (!fenetre->isVisible())
+                fenetre->installEventFilter(this);
         }
         if (etat == QLatin1Char('A'))
             fenetre->setWindowState(fenetre->windowState() | Qt::WindowMaximized);
@@ -358,6 +353,81 @@ void TWinReg::ChargerFenetre(const QString& CleFicheForcee)
         types[k]->NoAutoAssoc = refus.at(k).toUpper() == QLatin1Char('T');
     if (OnChargeReg)
         OnChargeReg();
+}
+
+QRect TWinReg::RamenerDansZone(QRect r, const QMargins& cadre, const QRect& zone, const QSize& minimum)
+{
+    const int largeurMax = zone.width() - cadre.left() - cadre.right();
+    const int hauteurMax = zone.height() - cadre.top() - cadre.bottom();
+    if (r.width() > largeurMax)
+        r.setWidth(std::max(largeurMax, minimum.width()));
+    if (r.height() > hauteurMax)
+        r.setHeight(std::max(hauteurMax, minimum.height()));
+    const QRect f = r.marginsAdded(cadre);
+    if (f.right() > zone.right())
+        r.translate(zone.right() - f.right(), 0);
+    if (f.left() < zone.left())
+        r.translate(zone.left() - r.marginsAdded(cadre).left(), 0);
+    if (f.bottom() > zone.bottom())
+        r.translate(0, zone.bottom() - f.bottom());
+    if (r.marginsAdded(cadre).top() < zone.top())
+        r.translate(0, zone.top() - r.marginsAdded(cadre).top());
+    return r;
+}
+
+QRect TWinReg::ZoneUtile(const QRect& r)
+{
+    if (QScreen* ecran = QGuiApplication::screenAt(r.center()))
+        return ecran->availableGeometry();
+    const QScreen* meilleur = nullptr;
+    qint64 surface = 0;
+    for (const QScreen* ecran : QGuiApplication::screens()) {
+        const QRect commun = ecran->geometry().intersected(r);
+        const qint64 s = qint64(commun.width()) * commun.height();
+        if (!commun.isEmpty() && s > surface) {
+            surface = s;
+            meilleur = ecran;
+        }
+    }
+    if (!meilleur)
+        meilleur = QGuiApplication::primaryScreen();
+    return meilleur ? meilleur->availableGeometry() : r;
+}
+
+void TWinReg::RamenerSurEcran(QWidget* fenetre)
+{
+    if (!fenetre || !fenetre->isWindow())
+        return;
+    const QRect r = fenetre->geometry();
+    const QRect f = fenetre->frameGeometry();
+    const QMargins cadre(r.left() - f.left(), r.top() - f.top(), f.right() - r.right(),
+                         f.bottom() - r.bottom());
+    const QRect n = RamenerDansZone(r, cadre, ZoneUtile(f), fenetre->minimumSize());
+    if (n != r)
+        fenetre->setGeometry(n);
+}
+
+bool TWinReg::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // Première apparition de la fenêtre chargée : le système lui donne son
+    // cadre quand elle s'affiche (exposée), puis elle est ramenée, cadre
+    // compris, sauf agrandie ou réduite.
+    QWidget* fenetre = FFenetre;
+    if (fenetre && objet == fenetre && evenement->type() == QEvent::Show) {
+        fenetre->removeEventFilter(this);
+        if (QWindow* w = fenetre->windowHandle())
+            w->installEventFilter(this);
+    } else if (fenetre && objet == fenetre->windowHandle() && evenement->type() == QEvent::Expose
+               && fenetre->windowHandle()->isExposed()) {
+        objet->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            QWidget* f = FFenetre;
+            if (f && f->isVisible()
+                && !(f->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                RamenerSurEcran(f);
+        });
+    }
+    return QObject::eventFilter(objet, evenement);
 }
 
 void TWinReg::ChargeRegLocal(int numcfg)

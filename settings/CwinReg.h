@@ -126,6 +126,21 @@ public:
     static void DefinirFenetrePrincipale(QWidget* fenetre);
     static QWidget* FenetrePrincipale();
 
+    // Rectangle intérieur `r` d'une fenêtre (sans son cadre `cadre`) ramené
+    // dans la zone utile `zone` d'un écran, cadre et barre de titre compris :
+    // réduit à la zone (jamais sous `minimum`), puis déplacé ; le haut passe
+    // en dernier, la barre de titre reste à portée.
+    static QRect RamenerDansZone(QRect r, const QMargins& cadre, const QRect& zone, const QSize& minimum);
+    // Zone utile de l'écran où tombe le rectangle `r` (cadre compris) :
+    // l'écran de son centre, sinon celui qu'il couvre le plus, sinon
+    // l'écran principal (rectangle rangé sur un écran débranché).
+    static QRect ZoneUtile(const QRect& r);
+    // Ramène une fenêtre de premier niveau sur l'écran où elle tombe.
+    static void RamenerSurEcran(QWidget* fenetre);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
 private:
     QPointer<QWidget> FFenetre;
     QPointer<TWinReg> FMainWR;

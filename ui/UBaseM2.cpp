@@ -140,7 +140,7 @@ TFBaseM2::TFBaseM2(QWidget* parent)
     // écran, avec de la place pour le cadre sur un petit.
     QSize taille(1200, 860);
     if (const QScreen* ecran = screen())
-        taille = taille.boundedTo(ecran->availableGeometry().size() * 9 / 10);
+        taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
     resize(taille);
 }
 

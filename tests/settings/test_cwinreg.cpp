@@ -125,14 +125,14 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
         wr->ChargeReg(0);
         QWidget* f = s.Fenetre(0);
-        f->setGeometry(100, 80, 800, 600);
+        f->setGeometry(100, 80, 600, 500);
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         f->showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized(); }));
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("A100 80 800 600"));
+                  QStringLiteral("A100 80 600 500"));
     }
     // Deux sessions sans déplacement : le même texte.
     for (int session = 0; session < 2; ++session) {
@@ -145,7 +145,7 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         EXPECT_TRUE(f->isMaximized());
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("A100 80 800 600"));
+                  QStringLiteral("A100 80 600 500"));
     }
     {
         TSession s;
@@ -155,16 +155,16 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         EXPECT_TRUE(f->isMaximized());
-        EXPECT_EQ(f->normalGeometry(), QRect(100, 80, 800, 600));
+        EXPECT_EQ(f->normalGeometry(), QRect(100, 80, 600, 500));
         const QRect maximisee = f->geometry();
         f->showNormal();
         // Le système rend la place de la fenêtre après coup.
         ASSERT_TRUE(QTest::qWaitFor([f, maximisee] { return f->geometry() != maximisee; }));
         EXPECT_FALSE(f->isMaximized());
-        EXPECT_EQ(f->geometry(), QRect(100, 80, 800, 600));
+        EXPECT_EQ(f->geometry(), QRect(100, 80, 600, 500));
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("100 80 800 600"));
+                  QStringLiteral("100 80 600 500"));
     }
     EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
 }
@@ -180,13 +180,18 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
     };
     const QRect forme(30, 40, 300, 200);
     const Cas cas[] = {
-        {QStringLiteral("5000 40 400 300"), QRect(W - 450, 40, 400, 300), false},
+        // La fenêtre entière revient dans l'écran, collée au bord franchi.
+        {QStringLiteral("5000 40 400 300"), QRect(W - 400, 40, 400, 300), false},
+        {QStringLiteral("3000 3000 400 300"), QRect(W - 400, H - 300, 400, 300), false},
+        // Plus grande que l'écran (rangée sur un plus grand) : réduite à lui.
+        {QStringLiteral("10 10 5000 4000"), QRect(0, 0, W, H), false},
+        {QStringLiteral("A10 10 5000 4000"), QRect(0, 0, W, H), true},
         {QStringLiteral("-300 -20 400 300"), QRect(0, 0, 400, 300), false},
         {QStringLiteral("10 10 0 0"), QRect(10, 10, 300, 200), false},
         {QStringLiteral("10 10 -5 300"), QRect(10, 10, 300, 200), false},
         // Sous le minimum de la fenêtre (250 x 150) : la taille du formulaire.
         {QStringLiteral("10 10 100 300"), QRect(10, 10, 300, 200), false},
-        {QStringLiteral("20 5000 400 300"), QRect(20, H - 350, 400, 300), false},
+        {QStringLiteral("20 5000 400 300"), QRect(20, H - 300, 400, 300), false},
         {QStringLiteral("  7   8 400  300"), QRect(7, 8, 400, 300), false},
         {QStringLiteral("a7 8 400 300"), QRect(7, 8, 400, 300), true},
         // Illisible ou incomplet : la place du formulaire.
@@ -208,6 +213,47 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
             << c.texte.toStdString();
         EXPECT_TRUE(script.Journal.isEmpty());
     }
+}
+
+// Le rectangle intérieur ramené dans la zone utile d'un écran, cadre et
+// barre de titre compris : deuxième écran à droite du premier, barre de
+// tâches en haut (zone commençant à y = 30), cadre de 4 pixels et titre de 24.
+TEST(TWinReg, RectangleRameneDansLaZoneCadreCompris)
+{
+    const QMargins cadre(4, 24, 4, 4);
+    const QRect zone(1920, 30, 1366, 738);
+    const QSize minimum(600, 500);
+    struct Cas {
+        const char* nom;
+        QRect r;
+        QRect attendu;
+    };
+    const Cas cas[] = {
+        {"déjà dedans", QRect(2000, 100, 800, 600), QRect(2000, 100, 800, 600)},
+        {"titre sous la barre de tâches", QRect(2000, 40, 800, 600), QRect(2000, 54, 800, 600)},
+        {"à cheval sur le bord droit", QRect(3000, 100, 800, 600), QRect(1920 + 1366 - 804, 100, 800, 600)},
+        {"à gauche de la zone", QRect(1900, 100, 800, 600), QRect(1924, 100, 800, 600)},
+        {"sous le bas", QRect(2000, 700, 800, 600), QRect(2000, 30 + 738 - 604, 800, 600)},
+        {"plus grande que la zone", QRect(1920, 0, 2560, 1400), QRect(1924, 54, 1358, 710)},
+        {"sous le minimum, dedans : laissée", QRect(2000, 100, 800, 400), QRect(2000, 100, 800, 400)},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(TWinReg::RamenerDansZone(c.r, cadre, zone, minimum), c.attendu) << c.nom;
+    // Un minimum que la zone ne contient pas : la barre de titre reste
+    // visible, le bas déborde.
+    const QRect r = TWinReg::RamenerDansZone(QRect(2000, 100, 800, 600), cadre, QRect(1920, 30, 1366, 500),
+                                              minimum);
+    EXPECT_EQ(r.size(), QSize(800, minimum.height()));
+    EXPECT_EQ(r.top() - cadre.top(), 30);
+}
+
+// Un rectangle rangé sur un écran débranché revient sur l'écran principal.
+TEST(TWinReg, ZoneDUnEcranDebrancheEstCelleDeLEcranPrincipal)
+{
+    const QRect principal = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(principal.right() + 2000, 100, 800, 600)), principal);
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(-5000, -5000, 800, 600)), principal);
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(10, 10, 100, 100)), principal);
 }
 
 TEST(TWinReg, ToucheCtrlLaisseLesFenetresOuLeFormulaireLesPlace)
