@@ -540,6 +540,7 @@ bool TDocFich::LireFichier(const QString& PF)
             HF->FDocNouveau = false;
             HF->FCompDoUndo = DU;
             AjouterRecent(PF);
+            PutHistoFAussitot();
             HF->FPathF = PF;
             HF->SetModified(modif);
             FActif = std::move(HF);
@@ -676,6 +677,7 @@ bool TDocFich::EcrireFichier(const QString& PF, TCtrlFic* HF)
     HF->FDocNouveau = false;
     HF->SetModified(modif);
     AjouterRecent(cible);
+    PutHistoFAussitot();
     if (HF->FPathF != cible)
         HF->FPathF = cible;
     // Enregistré sous un nouveau nom, le document est le sien, avec son
@@ -846,6 +848,13 @@ void TDocFich::PutHistoF()
     if (!CompWinReg || !EltMenuRecents || NomHisto.isEmpty())
         return;
     CompWinReg->PutStr(NomHisto, TexteVirgules(FRecents.mid(0, NbRecentsRanges)));
+}
+
+void TDocFich::PutHistoFAussitot()
+{
+    if (!CompWinReg || !EltMenuRecents || NomHisto.isEmpty())
+        return;
+    CompWinReg->PutStrAussitot(NomHisto, TexteVirgules(FRecents.mid(0, NbRecentsRanges)));
 }
 
 void TDocFich::GetHistoF()

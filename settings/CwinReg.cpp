@@ -233,6 +233,21 @@ void TWinReg::PutStr(const QString& NomValeur, const QString& DonneesValeur)
     Magasin().Ecrire(TMagasinReg::Cle(CleFiche, NomValeur), DonneesValeur);
 }
 
+void TWinReg::PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur)
+{
+    PutStr(NomValeur, DonneesValeur);
+    TWinReg* detenteur = Detenteur();
+    // Avant le chargement, le registre n'a pas encore été lu : l'écrire
+    // mêlerait une valeur neuve aux anciennes.
+    if (!detenteur->FLoadOK)
+        return;
+    try {
+        detenteur->FMagasin.RangerEntree(detenteur->Lieu(), TMagasinReg::Cle(CleFiche, NomValeur));
+    } catch (const std::exception& e) {
+        Interaction().Message(MessageErreur(e));
+    }
+}
+
 void TWinReg::PutLong(const QString& NomValeur, int DonneesValeur)
 {
     PutStr(NomValeur, QString::number(DonneesValeur));

@@ -71,6 +71,10 @@ public:
     void PutStr(const QString& NomValeur, const QString& DonneesValeur);
     void PutLong(const QString& NomValeur, int DonneesValeur);
     void PutDouble(const QString& NomValeur, double DonneesValeur);
+    // PutStr, puis cette seule valeur écrite tout de suite là où vivent les
+    // réglages (registre ; en INI, le fichier entier), une fois le magasin
+    // chargé. Un échec d'écriture est montré.
+    void PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur);
 
     // ------------------------------------------------------------ Chargement et sauvegarde
     // Au démarrage, sur le composant de la fenêtre principale : lit tout le

@@ -322,6 +322,34 @@ TEST(TWinReg, ConfigurationAbsenteLitLaZeroEcritLaSienne)
     EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
 }
 
+// Une valeur écrite aussitôt atteint le registre seule, sous la clé de sa
+// fenêtre dans la configuration active ; les autres attendent la fin.
+TEST(TWinReg, PutStrAussitotEcritCetteSeuleValeur)
+{
+    EnvReglages env;
+    TInteractionScriptee script;
+    TCtrl ctrl(false);
+    EcrireAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers"), QStringLiteral("/ancien.kvr"));
+    TSession s;
+    TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
+    // Avant le chargement, rien n'est écrit (le registre n'est pas lu).
+    wr->PutStrAussitot(QStringLiteral("HistoFichiers"), QStringLiteral("/avant.kvr"));
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers")).toString(), QStringLiteral("/ancien.kvr"));
+    wr->ChargeReg(2);
+    wr->PutStr(QStringLiteral("DossierParDefaut"), QStringLiteral("/plus/tard"));
+    wr->PutStrAussitot(QStringLiteral("HistoFichiers"), QStringLiteral("/a.kvr,\"/b c.kvr\""));
+    // Même clé sous sa casse d'origine, pas de clé nouvelle à côté.
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers")).toString(),
+              QStringLiteral("/a.kvr,\"/b c.kvr\""));
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/FBaseM2/HistoFichiers")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/DossierParDefaut")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/WinLTWH")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("FBaseM2/HistoFichiers")).isValid());
+    ASSERT_TRUE(wr->RangeReg(-1));
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/DossierParDefaut")).toString(), QStringLiteral("/plus/tard"));
+    EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(TWinReg, ValeurPropreSurvitEtSuitPutAsyncStr)
 {
     EnvReglages env;
