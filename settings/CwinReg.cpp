@@ -409,24 +409,39 @@ QRect TWinReg::ZoneUtile(const QRect& r)
     return meilleur ? meilleur->availableGeometry() : r;
 }
 
+QMargins TWinReg::CadreEstime()
+{
+    // Le cadre de la fenêtre principale quand elle est montrée, sinon un
+    // cadre large (barre de titre de 30 pixels, bords de 4 et 8). Selon le
+    // gestionnaire de fenêtres, la place demandée est celle de l'intérieur
+    // ou celle du cadre : la marge prévue à droite et en bas couvre les deux.
+    QMargins m(4, 30, 4, 8);
+    if (const QWidget* principale = FenetrePrincipale(); principale && principale->isVisible())
+        if (const QWindow* w = principale->windowHandle(); w && !w->frameMargins().isNull())
+            m = w->frameMargins();
+    return QMargins(m.left(), m.top(), m.left() + m.right(), m.top() + m.bottom());
+}
+
 void TWinReg::RamenerSurEcran(QWidget* fenetre)
 {
     if (!fenetre || !fenetre->isWindow())
         return;
     const QRect r = fenetre->geometry();
-    const QRect f = fenetre->frameGeometry();
-    const QMargins cadre(r.left() - f.left(), r.top() - f.top(), f.right() - r.right(),
-                         f.bottom() - r.bottom());
-    const QRect n = RamenerDansZone(r, cadre, ZoneUtile(f), fenetre->minimumSize());
+    // Avant la première apparition, le cadre n'est pas encore posé : il est
+    // estimé ; ensuite c'est celui que le système a donné.
+    const QWindow* w = fenetre->windowHandle();
+    const QMargins cadre = w && fenetre->isVisible() ? w->frameMargins() : CadreEstime();
+    const QRect n = RamenerDansZone(r, cadre, ZoneUtile(r.marginsAdded(cadre)), fenetre->minimumSize());
     if (n != r)
         fenetre->setGeometry(n);
 }
 
 bool TWinReg::eventFilter(QObject* objet, QEvent* evenement)
 {
-    // Première apparition de la fenêtre chargée : le système lui donne son
-    // cadre quand elle s'affiche (exposée), puis elle est ramenée, cadre
-    // compris, sauf agrandie ou réduite.
+    // Première apparition de la fenêtre chargée : le système pose son cadre
+    // quand il l'affiche (exposée), un peu après selon le gestionnaire de
+    // fenêtres ; elle est alors ramenée, cadre compris, sauf agrandie ou
+    // réduite.
     QWidget* fenetre = FFenetre;
     if (fenetre && objet == fenetre && evenement->type() == QEvent::Show) {
         fenetre->removeEventFilter(this);
@@ -435,12 +450,14 @@ bool TWinReg::eventFilter(QObject* objet, QEvent* evenement)
     } else if (fenetre && objet == fenetre->windowHandle() && evenement->type() == QEvent::Expose
                && fenetre->windowHandle()->isExposed()) {
         objet->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
+        const auto ramener = [this] {
             QWidget* f = FFenetre;
             if (f && f->isVisible()
                 && !(f->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
                 RamenerSurEcran(f);
-        });
+        };
+        QTimer::singleShot(0, this, ramener);
+        QTimer::singleShot(300, this, ramener);
     }
     return QObject::eventFilter(objet, evenement);
 }

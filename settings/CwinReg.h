@@ -139,6 +139,9 @@ public:
     // l'écran de son centre, sinon celui qu'il couvre le plus, sinon
     // l'écran principal (rectangle rangé sur un écran débranché).
     static QRect ZoneUtile(const QRect& r);
+    // Cadre d'une fenêtre pas encore montrée (le système ne le donne qu'une
+    // fois la fenêtre affichée).
+    static QMargins CadreEstime();
     // Ramène une fenêtre de premier niveau sur l'écran où elle tombe.
     static void RamenerSurEcran(QWidget* fenetre);
 

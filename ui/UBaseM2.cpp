@@ -138,10 +138,19 @@ TFBaseM2::TFBaseM2(QWidget* parent)
     Construire();
     // Taille du premier démarrage (sans réglages) : large sur un grand
     // écran, avec de la place pour le cadre sur un petit.
-    QSize taille(1200, 860);
-    if (const QScreen* ecran = screen())
-        taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(40, 60));
-    resize(taille);
+    // Placée au centre de la zone utile, cadre compris : sans place donnée,
+    // le gestionnaire de fenêtres pourrait la poser à moitié dehors.
+    QRect r(0, 0, 1200, 860);
+    if (const QScreen* ecran = screen()) {
+        const QRect zone = ecran->availableGeometry();
+        const QMargins cadre = TWinReg::CadreEstime();
+        r.setSize(r.size().boundedTo(zone.size() - QSize(cadre.left() + cadre.right(), cadre.top() + cadre.bottom())));
+        const int libreL = zone.width() - r.width() - cadre.left() - cadre.right();
+        const int libreH = zone.height() - r.height() - cadre.top() - cadre.bottom();
+        r.moveTopLeft(zone.topLeft() + QPoint(cadre.left() + std::max(0, libreL / 2),
+                                              cadre.top() + std::max(0, libreH / 2)));
+    }
+    setGeometry(r);
 }
 
 TFBaseM2::~TFBaseM2()

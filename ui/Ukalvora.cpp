@@ -58,7 +58,7 @@ constexpr int HauteurPnResultMin = 100;
 // (51 caractères ; une ligne de valeurs, « %10.3f » trois fois précédés de
 // 3 puis 5 blancs, en a 43) ; lignes de la liste visibles d'emblée.
 constexpr int CaracteresListe = 51;
-constexpr int LignesListe = 14;
+constexpr int LignesListe = 13;
 
 // Police à chasse fixe des mémos : Courier New quand elle est là, sinon la
 // police fixe du système (les colonnes de la liste doivent tomber juste).

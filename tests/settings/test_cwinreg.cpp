@@ -173,6 +173,10 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
 {
     const int W = Ecran().width();
     const int H = Ecran().height();
+    // Fenêtre pas encore montrée : le cadre estimé (barre de titre comprise)
+    // doit tenir dans l'écran.
+    const QMargins cadre = TWinReg::CadreEstime();
+    const int g = cadre.left(), h = cadre.top(), d = cadre.right(), b = cadre.bottom();
     struct Cas {
         QString texte;
         QRect attendu;
@@ -181,19 +185,19 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
     const QRect forme(30, 40, 300, 200);
     const Cas cas[] = {
         // La fenêtre entière revient dans l'écran, collée au bord franchi.
-        {QStringLiteral("5000 40 400 300"), QRect(W - 400, 40, 400, 300), false},
-        {QStringLiteral("3000 3000 400 300"), QRect(W - 400, H - 300, 400, 300), false},
+        {QStringLiteral("5000 40 400 300"), QRect(W - 400 - d, 40, 400, 300), false},
+        {QStringLiteral("3000 3000 400 300"), QRect(W - 400 - d, H - 300 - b, 400, 300), false},
         // Plus grande que l'écran (rangée sur un plus grand) : réduite à lui.
-        {QStringLiteral("10 10 5000 4000"), QRect(0, 0, W, H), false},
-        {QStringLiteral("A10 10 5000 4000"), QRect(0, 0, W, H), true},
-        {QStringLiteral("-300 -20 400 300"), QRect(0, 0, 400, 300), false},
-        {QStringLiteral("10 10 0 0"), QRect(10, 10, 300, 200), false},
-        {QStringLiteral("10 10 -5 300"), QRect(10, 10, 300, 200), false},
+        {QStringLiteral("10 10 5000 4000"), QRect(g, h, W - g - d, H - h - b), false},
+        {QStringLiteral("A10 10 5000 4000"), QRect(g, h, W - g - d, H - h - b), true},
+        {QStringLiteral("-300 -20 400 300"), QRect(g, h, 400, 300), false},
+        {QStringLiteral("10 10 0 0"), QRect(10, h, 300, 200), false},
+        {QStringLiteral("10 10 -5 300"), QRect(10, h, 300, 200), false},
         // Sous le minimum de la fenêtre (250 x 150) : la taille du formulaire.
-        {QStringLiteral("10 10 100 300"), QRect(10, 10, 300, 200), false},
-        {QStringLiteral("20 5000 400 300"), QRect(20, H - 300, 400, 300), false},
-        {QStringLiteral("  7   8 400  300"), QRect(7, 8, 400, 300), false},
-        {QStringLiteral("a7 8 400 300"), QRect(7, 8, 400, 300), true},
+        {QStringLiteral("10 10 100 300"), QRect(10, h, 300, 200), false},
+        {QStringLiteral("20 5000 400 300"), QRect(20, H - 300 - b, 400, 300), false},
+        {QStringLiteral("  7   8 400  300"), QRect(7, h, 400, 300), false},
+        {QStringLiteral("a7 8 400 300"), QRect(7, h, 400, 300), true},
         // Illisible ou incomplet : la place du formulaire.
         {QStringLiteral("7 8 400"), forme, false},
         {QStringLiteral("x"), forme, false},
@@ -422,7 +426,7 @@ TEST(TWinReg, FenetresDuDemarrageVisiteesDansLOrdreDeCreation)
     TInteractionScriptee script;
     TCtrl ctrl(false);
     EcrireAppli(QStringLiteral("FKalvora/PnDataWidth"), QStringLiteral("310"));
-    EcrireAppli(QStringLiteral("FSelListe/WinLTWH"), QStringLiteral("5 6 400 300"));
+    EcrireAppli(QStringLiteral("FSelListe/WinLTWH"), QStringLiteral("50 60 400 300"));
     QStringList ordre;
     TSession s;
     TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
@@ -453,7 +457,7 @@ TEST(TWinReg, FenetresDuDemarrageVisiteesDansLOrdreDeCreation)
     auto* wrDialogue = new TWinReg(dialogue.get());
     EXPECT_FALSE(wrDialogue->FenetreDeDemarrage);
     wrDialogue->ChargeRegLocal(0);
-    EXPECT_EQ(dialogue->geometry(), QRect(5, 6, 400, 300));
+    EXPECT_EQ(dialogue->geometry(), QRect(50, 60, 400, 300));
     dialogue->move(7, 8);
     ASSERT_TRUE(wrDialogue->RangeRegLocal(-1));
     // Le magasin entier est écrit aussitôt.
