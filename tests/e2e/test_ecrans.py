@@ -6,6 +6,8 @@ contrôle nommé de la page de calcul s'y trouve. Puis deux documents ouverts
 et le programme tué (kill -9) : le démarrage suivant les liste dans Récents.
 
 Usage (sous dbus-run-session et session.sh) : test_ecrans.py DOSSIER_CONSTRUCTION
+(QT_SCALE_FACTOR=2 avec KALVORA_ECRAN=2560x1440 : l'écran d'un portable à
+l'échelle 2).
 """
 import os
 import shutil
@@ -25,6 +27,9 @@ KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
 CAPTURES = os.path.join(CONSTRUCTION, "e2e")
 os.makedirs(CAPTURES, exist_ok=True)
 ECRAN = os.environ.get("KALVORA_ECRAN", "1280x1024")
+# AT-SPI donne les places en pixels logiques ; l'écran et xdotool en pixels
+# de l'écran.
+ECHELLE = float(os.environ.get("QT_SCALE_FACTOR", "1") or "1")
 
 # Contrôles de la page de calcul qu'il faut pouvoir atteindre.
 CONTROLES = [
@@ -87,7 +92,7 @@ def fermer_revision(app):
     # Au premier démarrage, la fenêtre de révision passe devant.
     try:
         revision = A.boite(app, delai=4)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
+        cliquer(A.trouver(revision, "OK", "push button"))
     except A.EchecEssai:
         pass
 
@@ -118,7 +123,15 @@ def quitter(proc):
 
 def etendue(acc):
     e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (e.x, e.y, e.width, e.height)
+    return tuple(int(round(v * ECHELLE)) for v in (e.x, e.y, e.width, e.height))
+
+
+def cliquer(acc):
+    x, y, largeur, hauteur = etendue(acc)
+    A.xdo("mousemove", "--sync", x + largeur // 2, y + hauteur // 2)
+    time.sleep(0.1)
+    A.xdo("click", 1)
+    time.sleep(0.3)
 
 
 def demarrages(doc, zone):
@@ -136,7 +149,7 @@ def demarrages(doc, zone):
             vues.append(interieur)
             verifier(dedans(exterieur, zone), "démarrage %d : fenêtre %s (cadre compris) dans la zone %s"
                      % (k, exterieur, zone))
-            A.cliquer(A.trouver(app, "Tiers central", "page tab"))
+            cliquer(A.trouver(app, "Tiers central", "page tab"))
             statut = A.trouver(app, "Ligne d'état", "label")
             A.attendre(lambda: statut.description.startswith("Solution trouvée"), 10)
             hors = []
@@ -171,7 +184,7 @@ def recents_apres_arret_brutal(doc, second):
         fen = fenetre_visible("^Kalvora")
         A.activer(fen)
         A.touche("alt+f")
-        A.cliquer(A.trouver(app, "Récents"))
+        cliquer(A.trouver(app, "Récents"))
         for chemin in (second, doc):
             try:
                 A.trouver(app, chemin, delai=5)

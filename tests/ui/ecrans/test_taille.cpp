@@ -132,12 +132,14 @@ TEST_F(TailleFenetreTest, PlaceRangeeRameneeDansLEcran)
         Poser();
         ClicOnglet(1);
         ASSERT_EQ(base->PageMontree(), QLatin1Char('F')) << place.toStdString();
-        if (!base->isMaximized())
+        if (!base->isMaximized()) {
             EXPECT_FALSE(ZoneContenant(base->frameGeometry()).isEmpty())
                 << place.toStdString() << " : " << Texte(base->frameGeometry());
+        }
         // Sur un second écran branché, elle y reste telle quelle.
-        if (place.startsWith(QStringLiteral("1500 ")) && !ZoneContenant(QRect(1490, 90, 920, 720)).isEmpty())
+        if (place.startsWith(QStringLiteral("1500 ")) && !ZoneContenant(QRect(1490, 90, 920, 720)).isEmpty()) {
             EXPECT_EQ(base->geometry(), QRect(1500, 100, 900, 700));
+        }
         const QStringList hors = ControlesHorsZone();
         EXPECT_TRUE(hors.isEmpty()) << place.toStdString() << " : " << hors.join(QLatin1Char(' ')).toStdString();
         Fermer();
