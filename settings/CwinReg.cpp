@@ -378,15 +378,17 @@ QRect TWinReg::RamenerDansZone(QRect r, const QMargins& cadre, const QRect& zone
         r.setWidth(std::max(largeurMax, minimum.width()));
     if (r.height() > hauteurMax)
         r.setHeight(std::max(hauteurMax, minimum.height()));
-    const QRect f = r.marginsAdded(cadre);
-    if (f.right() > zone.right())
-        r.translate(zone.right() - f.right(), 0);
-    if (f.left() < zone.left())
-        r.translate(zone.left() - r.marginsAdded(cadre).left(), 0);
-    if (f.bottom() > zone.bottom())
-        r.translate(0, zone.bottom() - f.bottom());
-    if (r.marginsAdded(cadre).top() < zone.top())
-        r.translate(0, zone.top() - r.marginsAdded(cadre).top());
+    // Le bord droit puis le gauche, le bas puis le haut : le coin du haut à
+    // gauche, avec la barre de titre, gagne quand la fenêtre déborde encore.
+    auto cadreDe = [&cadre](const QRect& x) { return x.marginsAdded(cadre); };
+    if (cadreDe(r).right() > zone.right())
+        r.translate(zone.right() - cadreDe(r).right(), 0);
+    if (cadreDe(r).left() < zone.left())
+        r.translate(zone.left() - cadreDe(r).left(), 0);
+    if (cadreDe(r).bottom() > zone.bottom())
+        r.translate(0, zone.bottom() - cadreDe(r).bottom());
+    if (cadreDe(r).top() < zone.top())
+        r.translate(0, zone.top() - cadreDe(r).top());
     return r;
 }
 

@@ -136,15 +136,15 @@ TFBaseM2::TFBaseM2(QWidget* parent)
     setAccessibleName(QStringLiteral("Kalvora"));
     setWindowTitle(QStringLiteral("Kalvora"));
     Construire();
-    // Taille du premier démarrage (sans réglages) : large sur un grand
-    // écran, avec de la place pour le cadre sur un petit.
-    // Placée au centre de la zone utile, cadre compris : sans place donnée,
-    // le gestionnaire de fenêtres pourrait la poser à moitié dehors.
+    // Place du premier démarrage (sans réglages) : large sur un grand écran,
+    // bornée par la zone utile sur un petit, au centre, cadre compris ; sans
+    // place donnée, le gestionnaire de fenêtres pourrait la poser à moitié
+    // dehors.
     QRect r(0, 0, 1200, 860);
     if (const QScreen* ecran = screen()) {
         const QRect zone = ecran->availableGeometry();
         const QMargins cadre = TWinReg::CadreEstime();
-        r.setSize(r.size().boundedTo(zone.size() - QSize(cadre.left() + cadre.right(), cadre.top() + cadre.bottom())));
+        r.setSize(r.size().boundedTo(zone.marginsRemoved(cadre).size()));
         const int libreL = zone.width() - r.width() - cadre.left() - cadre.right();
         const int libreH = zone.height() - r.height() - cadre.top() - cadre.bottom();
         r.moveTopLeft(zone.topLeft() + QPoint(cadre.left() + std::max(0, libreL / 2),
