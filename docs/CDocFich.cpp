@@ -543,6 +543,7 @@ bool TDocFich::LireFichier(const QString& PF)
             HF->FDocNouveau = false;
             HF->FCompDoUndo = DU;
             AjouterRecent(PF);
+            PutHistoFAussitot();
             HF->FPathF = PF;
             HF->SetModified(modif);
             FActif = std::move(HF);
@@ -698,6 +699,7 @@ bool TDocFich::EcrireFichier(const QString& PF, TCtrlFic* HF)
     // d'avant, ne serait pas copiée.
     HF->NbModifsFichierSvg = HF->FCompDoUndo ? HF->FCompDoUndo->NbModifsFichierCumulees() : 0;
     AjouterRecent(cible);
+    PutHistoFAussitot();
     if (HF->FPathF != cible) {
         HF->FPathF = cible;
         SupprimerCopieAuto(HF);
@@ -870,6 +872,13 @@ void TDocFich::PutHistoF()
     if (!CompWinReg || !EltMenuRecents || NomHisto.isEmpty())
         return;
     CompWinReg->PutStr(NomHisto, TexteVirgules(FRecents.mid(0, NbRecentsRanges)));
+}
+
+void TDocFich::PutHistoFAussitot()
+{
+    if (!CompWinReg || !EltMenuRecents || NomHisto.isEmpty())
+        return;
+    CompWinReg->PutStrAussitot(NomHisto, TexteVirgules(FRecents.mid(0, NbRecentsRanges)));
 }
 
 void TDocFich::GetHistoF()

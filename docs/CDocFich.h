@@ -68,6 +68,12 @@ public:
     virtual void RangeReg(int numcfg) = 0;
     virtual QString GetStr(const QString& NomValeur) = 0;
     virtual void PutStr(const QString& NomValeur, const QString& DonneesValeur) = 0;
+    // Comme PutStr, puis la valeur est écrite tout de suite là où vivent les
+    // réglages (elle survit à un arrêt brutal du programme).
+    virtual void PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur)
+    {
+        PutStr(NomValeur, DonneesValeur);
+    }
 };
 
 // Port de l'élément Nouveau qui reçoit le sous-menu des modèles.
@@ -170,6 +176,9 @@ public:
     bool AutoOuvrir(const QString& PF);
     void GetHistoF();
     void PutHistoF();
+    // PutHistoF écrit tout de suite (après chaque ouverture ou
+    // enregistrement) : la liste survit à un arrêt brutal.
+    void PutHistoFAussitot();
     void CreerSousMenuNouveau();
     TCtrlFic* Path2HF(const QString& PF) const;
     bool DocActif() const { return FActif != nullptr; }

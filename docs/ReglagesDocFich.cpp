@@ -33,6 +33,12 @@ QString TReglagesWinReg::GetStr(const QString& NomValeur)
     return FWR ? FWR->GetStr(NomValeur) : QString();
 }
 
+void TReglagesWinReg::PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur)
+{
+    if (FWR)
+        FWR->PutStrAussitot(NomValeur, DonneesValeur);
+}
+
 void TReglagesWinReg::PutStr(const QString& NomValeur, const QString& DonneesValeur)
 {
     if (FWR)

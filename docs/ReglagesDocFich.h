@@ -19,6 +19,7 @@ public:
     void RangeReg(int numcfg) override;
     QString GetStr(const QString& NomValeur) override;
     void PutStr(const QString& NomValeur, const QString& DonneesValeur) override;
+    void PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur) override;
 
 private:
     QPointer<TDocFich> FDF;

@@ -12,8 +12,11 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -230,6 +233,21 @@ void TWinReg::PutStr(const QString& NomValeur, const QString& DonneesValeur)
     Magasin().Ecrire(TMagasinReg::Cle(CleFiche, NomValeur), DonneesValeur);
 }
 
+void TWinReg::PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur)
+{
+    PutStr(NomValeur, DonneesValeur);
+    TWinReg* detenteur = Detenteur();
+    // Avant le chargement, le registre n'a pas encore été lu : l'écrire
+    // mêlerait une valeur neuve aux anciennes.
+    if (!detenteur->FLoadOK)
+        return;
+    try {
+        detenteur->FMagasin.RangerEntree(detenteur->Lieu(), TMagasinReg::Cle(CleFiche, NomValeur));
+    } catch (const std::exception& e) {
+        Interaction().Message(MessageErreur(e));
+    }
+}
+
 void TWinReg::PutLong(const QString& NomValeur, int DonneesValeur)
 {
     PutStr(NomValeur, QString::number(DonneesValeur));
@@ -330,21 +348,13 @@ void TWinReg::ChargerFenetre(const QString& CleFicheForcee)
                 }
             }
         }
-        // Ramène la fenêtre sur l'écran principal.
-        if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-            const int W = ecran->geometry().width();
-            const int H = ecran->geometry().height();
-            QRect r = fenetre->geometry();
-            if (r.left() > W - 50)
-                r.moveLeft(W - 50 - r.width());
-            if (r.left() + r.width() < 50)
-                r.moveLeft(50);
-            if (r.top() > H - 50)
-                r.moveTop(H - 50 - r.height());
-            if (r.top() < 0)
-                r.moveTop(0);
-            if (r.topLeft() != fenetre->geometry().topLeft())
-                fenetre->setGeometry(r);
+        // Ramène la fenêtre sur l'écran où elle tombe. Le cadre n'est connu
+        // qu'une fois la fenêtre montrée : elle y est ramenée de nouveau,
+        // cadre compris, à sa première apparition.
+        if (fenetre->isWindow()) {
+            RamenerSurEcran(fenetre);
+            if (!fenetre->isVisible())
+                fenetre->installEventFilter(this);
         }
         if (etat == QLatin1Char('A'))
             fenetre->setWindowState(fenetre->windowState() | Qt::WindowMaximized);
@@ -358,6 +368,100 @@ void TWinReg::ChargerFenetre(const QString& CleFicheForcee)
         types[k]->NoAutoAssoc = refus.at(k).toUpper() == QLatin1Char('T');
     if (OnChargeReg)
         OnChargeReg();
+}
+
+QRect TWinReg::RamenerDansZone(QRect r, const QMargins& cadre, const QRect& zone, const QSize& minimum)
+{
+    const int largeurMax = zone.width() - cadre.left() - cadre.right();
+    const int hauteurMax = zone.height() - cadre.top() - cadre.bottom();
+    if (r.width() > largeurMax)
+        r.setWidth(std::max(largeurMax, minimum.width()));
+    if (r.height() > hauteurMax)
+        r.setHeight(std::max(hauteurMax, minimum.height()));
+    // Le bord droit puis le gauche, le bas puis le haut : le coin du haut à
+    // gauche, avec la barre de titre, gagne quand la fenêtre déborde encore.
+    auto cadreDe = [&cadre](const QRect& x) { return x.marginsAdded(cadre); };
+    if (cadreDe(r).right() > zone.right())
+        r.translate(zone.right() - cadreDe(r).right(), 0);
+    if (cadreDe(r).left() < zone.left())
+        r.translate(zone.left() - cadreDe(r).left(), 0);
+    if (cadreDe(r).bottom() > zone.bottom())
+        r.translate(0, zone.bottom() - cadreDe(r).bottom());
+    if (cadreDe(r).top() < zone.top())
+        r.translate(0, zone.top() - cadreDe(r).top());
+    return r;
+}
+
+QRect TWinReg::ZoneUtile(const QRect& r)
+{
+    if (QScreen* ecran = QGuiApplication::screenAt(r.center()))
+        return ecran->availableGeometry();
+    const QScreen* meilleur = nullptr;
+    qint64 surface = 0;
+    for (const QScreen* ecran : QGuiApplication::screens()) {
+        const QRect commun = ecran->geometry().intersected(r);
+        const qint64 s = qint64(commun.width()) * commun.height();
+        if (!commun.isEmpty() && s > surface) {
+            surface = s;
+            meilleur = ecran;
+        }
+    }
+    if (!meilleur)
+        meilleur = QGuiApplication::primaryScreen();
+    return meilleur ? meilleur->availableGeometry() : r;
+}
+
+QMargins TWinReg::CadreEstime()
+{
+    // Le cadre de la fenêtre principale quand elle est montrée, sinon un
+    // cadre large (barre de titre de 30 pixels, bords de 4 et 8). Selon le
+    // gestionnaire de fenêtres, la place demandée est celle de l'intérieur
+    // ou celle du cadre : la marge prévue à droite et en bas couvre les deux.
+    QMargins m(4, 30, 4, 8);
+    if (const QWidget* principale = FenetrePrincipale(); principale && principale->isVisible())
+        if (const QWindow* w = principale->windowHandle(); w && !w->frameMargins().isNull())
+            m = w->frameMargins();
+    return QMargins(m.left(), m.top(), m.left() + m.right(), m.top() + m.bottom());
+}
+
+void TWinReg::RamenerSurEcran(QWidget* fenetre)
+{
+    if (!fenetre || !fenetre->isWindow())
+        return;
+    const QRect r = fenetre->geometry();
+    // Avant la première apparition, le cadre n'est pas encore posé : il est
+    // estimé ; ensuite c'est celui que le système a donné.
+    const QWindow* w = fenetre->windowHandle();
+    const QMargins cadre = w && fenetre->isVisible() ? w->frameMargins() : CadreEstime();
+    const QRect n = RamenerDansZone(r, cadre, ZoneUtile(r.marginsAdded(cadre)), fenetre->minimumSize());
+    if (n != r)
+        fenetre->setGeometry(n);
+}
+
+bool TWinReg::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // Première apparition de la fenêtre chargée : le système pose son cadre
+    // quand il l'affiche (exposée), un peu après selon le gestionnaire de
+    // fenêtres ; elle est alors ramenée, cadre compris, sauf agrandie ou
+    // réduite.
+    QWidget* fenetre = FFenetre;
+    if (fenetre && objet == fenetre && evenement->type() == QEvent::Show) {
+        fenetre->removeEventFilter(this);
+        if (QWindow* w = fenetre->windowHandle())
+            w->installEventFilter(this);
+    } else if (fenetre && objet == fenetre->windowHandle() && evenement->type() == QEvent::Expose
+               && fenetre->windowHandle()->isExposed()) {
+        objet->removeEventFilter(this);
+        const auto ramener = [this] {
+            QWidget* f = FFenetre;
+            if (f && f->isVisible()
+                && !(f->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                RamenerSurEcran(f);
+        };
+        QTimer::singleShot(0, this, ramener);
+        QTimer::singleShot(300, this, ramener);
+    }
+    return QObject::eventFilter(objet, evenement);
 }
 
 void TWinReg::ChargeRegLocal(int numcfg)

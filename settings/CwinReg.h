@@ -71,6 +71,10 @@ public:
     void PutStr(const QString& NomValeur, const QString& DonneesValeur);
     void PutLong(const QString& NomValeur, int DonneesValeur);
     void PutDouble(const QString& NomValeur, double DonneesValeur);
+    // PutStr, puis cette seule valeur écrite tout de suite là où vivent les
+    // réglages (registre ; en INI, le fichier entier), une fois le magasin
+    // chargé. Un échec d'écriture est montré.
+    void PutStrAussitot(const QString& NomValeur, const QString& DonneesValeur);
 
     // ------------------------------------------------------------ Chargement et sauvegarde
     // Au démarrage, sur le composant de la fenêtre principale : lit tout le
@@ -125,6 +129,24 @@ public:
     // vie. nullptr rétablit ce choix.
     static void DefinirFenetrePrincipale(QWidget* fenetre);
     static QWidget* FenetrePrincipale();
+
+    // Rectangle intérieur `r` d'une fenêtre (sans son cadre `cadre`) ramené
+    // dans la zone utile `zone` d'un écran, cadre et barre de titre compris :
+    // réduit à la zone (jamais sous `minimum`), puis déplacé ; le haut passe
+    // en dernier, la barre de titre reste à portée.
+    static QRect RamenerDansZone(QRect r, const QMargins& cadre, const QRect& zone, const QSize& minimum);
+    // Zone utile de l'écran où tombe le rectangle `r` (cadre compris) :
+    // l'écran de son centre, sinon celui qu'il couvre le plus, sinon
+    // l'écran principal (rectangle rangé sur un écran débranché).
+    static QRect ZoneUtile(const QRect& r);
+    // Cadre d'une fenêtre pas encore montrée (le système ne le donne qu'une
+    // fois la fenêtre affichée).
+    static QMargins CadreEstime();
+    // Ramène une fenêtre de premier niveau sur l'écran où elle tombe.
+    static void RamenerSurEcran(QWidget* fenetre);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     QPointer<QWidget> FFenetre;

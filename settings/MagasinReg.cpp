@@ -250,7 +250,15 @@ void TMagasinReg::Ranger(const TLieuReglages& lieu) const
         RangerRegistre(lieu);
 }
 
-void TMagasinReg::RangerRegistre(const TLieuReglages& lieu) const
+void TMagasinReg::RangerEntree(const TLieuReglages& lieu, const QString& cle) const
+{
+    if (lieu.FichierINI)
+        Ranger(lieu);
+    else if (FEntrees.contains(Replier(cle)))
+        RangerRegistre(lieu, cle);
+}
+
+void TMagasinReg::RangerRegistre(const TLieuReglages& lieu, const QString& seule) const
 {
     const auto reglages = OuvrirCleAppli(lieu.NomAppli);
     const QString configuration = NomExistant(reglages->childGroups(), lieu.CleConfig);
@@ -285,6 +293,8 @@ void TMagasinReg::RangerRegistre(const TLieuReglages& lieu) const
     }
 
     for (const TEntree& e : FEntrees) {
+        if (!seule.isEmpty() && Replier(e.cle) != Replier(seule))
+            continue;
         const qsizetype tab = e.cle.indexOf(Tab);
         QString nom;
         if (tab < 0) {

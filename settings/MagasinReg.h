@@ -48,6 +48,9 @@ public:
     // la configuration du lieu, les valeurs propres là d'où elles venaient)
     // ou fichier INI remplacé d'un bloc. Un échec lève EErrEntreeSortie.
     void Ranger(const TLieuReglages& lieu) const;
+    // Écriture d'une seule entrée, là où Ranger l'écrirait ; en INI, le
+    // fichier entier (il s'écrit d'un bloc). Un échec lève EErrEntreeSortie.
+    void RangerEntree(const TLieuReglages& lieu, const QString& cle) const;
 
     // Texte INI du magasin : pour chaque entrée, la clé, CR LF, puis la
     // valeur en bloc délimité sur plusieurs lignes.
@@ -76,7 +79,8 @@ private:
 
     static QString Replier(const QString& cle);
     void ChargerRegistre(const TLieuReglages& lieu);
-    void RangerRegistre(const TLieuReglages& lieu) const;
+    // `seule` non vide : cette clé seulement.
+    void RangerRegistre(const TLieuReglages& lieu, const QString& seule = QString()) const;
 };
 
 // Nom du fichier INI d'une configuration : dossier + nom + « _ » +

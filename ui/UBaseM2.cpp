@@ -37,6 +37,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -153,6 +154,21 @@ TFBaseM2::TFBaseM2(QWidget* parent)
     setAccessibleName(QStringLiteral("Kalvora"));
     setWindowTitle(QStringLiteral("Kalvora"));
     Construire();
+    // Place du premier démarrage (sans réglages) : large sur un grand écran,
+    // bornée par la zone utile sur un petit, au centre, cadre compris ; sans
+    // place donnée, le gestionnaire de fenêtres pourrait la poser à moitié
+    // dehors.
+    QRect r(0, 0, 1200, 860);
+    if (const QScreen* ecran = screen()) {
+        const QRect zone = ecran->availableGeometry();
+        const QMargins cadre = TWinReg::CadreEstime();
+        r.setSize(r.size().boundedTo(zone.marginsRemoved(cadre).size()));
+        const int libreL = zone.width() - r.width() - cadre.left() - cadre.right();
+        const int libreH = zone.height() - r.height() - cadre.top() - cadre.bottom();
+        r.moveTopLeft(zone.topLeft() + QPoint(cadre.left() + std::max(0, libreL / 2),
+                                              cadre.top() + std::max(0, libreH / 2)));
+    }
+    setGeometry(r);
 }
 
 TFBaseM2::~TFBaseM2()
@@ -741,13 +757,11 @@ void TFBaseM2::DFDebutAppli()
         PnData->layout()->addWidget(FKalvora);
         FKalvora->show();
     }
-    // Taille minimale : la fenêtre moins la zone des pages plus la plus
-    // grande des deux pages.
-    const QSize page = PnPgs->size();
-    const QSize pages(std::max(PnPG->minimumSizeHint().width(), PnData->minimumSizeHint().width()),
-                      std::max(PnPG->minimumSizeHint().height(), PnData->minimumSizeHint().height()));
-    setMinimumSize(std::max(0, width() - page.width()) + pages.width(),
-                   std::max(0, height() - page.height()) + pages.height());
+    // Taille minimale, fixée une fois : la fenêtre à sa taille minimale,
+    // dont la zone des pages prend le minimum de la plus grande des deux
+    // pages. Jamais de la taille du moment, que les réglages viennent de
+    // donner : le minimum la suivrait d'un démarrage à l'autre.
+    setMinimumSize(minimumSizeHint());
     if (RevisionAuDemarrage)
         RevisionAuDemarrage();
 }

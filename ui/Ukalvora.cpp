@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -52,7 +53,12 @@ double MomentAuCentieme(double m)
 {
     return std::round(m * 100.0) / 100.0 + 0.0;
 }
-constexpr int HauteurPnResultDefaut = 100;
+constexpr int HauteurPnResultMin = 100;
+// Largeur de la liste des contraintes : sa ligne de titre, la plus longue
+// (51 caractères ; une ligne de valeurs, « %10.3f » trois fois précédés de
+// 3 puis 5 blancs, en a 43) ; lignes de la liste visibles d'emblée.
+constexpr int CaracteresListe = 51;
+constexpr int LignesListe = 13;
 
 // Police à chasse fixe des mémos : Courier New quand elle est là, sinon la
 // police fixe du système (les colonnes de la liste doivent tomber juste).
@@ -377,7 +383,7 @@ void TFKalvora::Construire()
 
     PnResult = new QWidget(SplitterV);
     PnResult->setObjectName(QStringLiteral("PnResult"));
-    PnResult->setMinimumHeight(100);
+    PnResult->setMinimumHeight(HauteurPnResultMin);
     auto* lRes = new QVBoxLayout(PnResult);
     lRes->setContentsMargins(0, 0, 0, 0);
     lRes->setSpacing(1);
@@ -463,7 +469,7 @@ void TFKalvora::Construire()
     principal->addWidget(PnInfo);
 
     SetLargeurPnData(LargeurPnDataDefaut());
-    SetHauteurPnResult(HauteurPnResultDefaut);
+    SetHauteurPnResult(HauteurPnResultDefaut());
     resize(760, 560);
 
     // Les gestionnaires montrent leurs erreurs : aucune ne doit passer dans
@@ -526,11 +532,9 @@ int TFKalvora::HauteurPnResult() const
 
 void TFKalvora::SetLargeurPnData(int largeur)
 {
-    QList<int> tailles = SplitterH->sizes();
     const int total = std::max(SplitterH->width(), largeur + 300);
     SplitterH->setSizes({largeur, std::max(50, total - largeur)});
     PnData->resize(largeur, PnData->height());
-    Q_UNUSED(tailles);
 }
 
 void TFKalvora::SetHauteurPnResult(int hauteur)
@@ -541,22 +545,50 @@ void TFKalvora::SetHauteurPnResult(int hauteur)
 
 int TFKalvora::LargeurPnDataDefaut() const
 {
-    // 250 pixels, ou ce qu'il faut pour lire les consignes en entier quand
-    // la police de l'écran est plus large.
-    return std::max(LargeurPnDataMin, PnData->sizeHint().width());
+    // De quoi lire les consignes et une ligne entière de la liste des
+    // contraintes (colonne des contraintes comprise), 250 pixels au moins.
+    const int marges = 2 * M->frameWidth() + M->verticalScrollBar()->sizeHint().width() + 2 * 4 + 2;
+    const int liste = M->fontMetrics().horizontalAdvance(QString(CaracteresListe, QLatin1Char('0')))
+                      + marges + PnData->layout()->contentsMargins().left()
+                      + PnData->layout()->contentsMargins().right();
+    return std::max({LargeurPnDataMin, PnData->sizeHint().width(), liste});
+}
+
+int TFKalvora::HauteurPnResultDefaut() const
+{
+    // Le titre, puis une quinzaine de lignes de la liste au-dessus de sa
+    // barre de défilement.
+    const int lignes = LignesListe * M->fontMetrics().lineSpacing() + 2 * M->frameWidth()
+                       + M->horizontalScrollBar()->sizeHint().height() + 2 * 4;
+    const int titre = PnResult->layout()->itemAt(0)->sizeHint().height() + PnResult->layout()->spacing();
+    return std::max(HauteurPnResultMin, titre + lignes);
+}
+
+void TFKalvora::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    FPageVue = true;
 }
 
 void TFKalvora::WRChargeReg()
 {
     CkBxDessNoyau->setChecked(WR->GetLong(QStringLiteral("DessinerNoyau"), 0) != 0);
-    SetLargeurPnData(std::max(LargeurPnDataMin, WR->GetLong(QStringLiteral("PnDataWidth"), LargeurPnDataDefaut())));
-    SetHauteurPnResult(std::max(100, WR->GetLong(QStringLiteral("PnResultHeight"), HauteurPnResultDefaut)));
+    // Une taille rangée sous le minimum (celle d'un panneau jamais montré)
+    // est ignorée : la taille par défaut la remplace.
+    const int largeur = WR->GetLong(QStringLiteral("PnDataWidth"), 0);
+    SetLargeurPnData(largeur >= LargeurPnDataMin ? largeur : LargeurPnDataDefaut());
+    const int hauteur = WR->GetLong(QStringLiteral("PnResultHeight"), 0);
+    SetHauteurPnResult(hauteur >= HauteurPnResultMin ? hauteur : HauteurPnResultDefaut());
 }
 
 void TFKalvora::WRRangeReg()
 {
-    WR->PutLong(QStringLiteral("PnDataWidth"), LargeurPnData());
-    WR->PutLong(QStringLiteral("PnResultHeight"), HauteurPnResult());
+    // Une page jamais montrée n'a pas été mise en page : ses tailles ne
+    // disent rien, celles qui sont rangées restent.
+    if (FPageVue) {
+        WR->PutLong(QStringLiteral("PnDataWidth"), LargeurPnData());
+        WR->PutLong(QStringLiteral("PnResultHeight"), HauteurPnResult());
+    }
     WR->PutLong(QStringLiteral("DessinerNoyau"), CkBxDessNoyau->isChecked() ? 1 : 0);
 }
 

@@ -161,11 +161,19 @@ public:
     void SetLargeurPnData(int largeur);
     void SetHauteurPnResult(int hauteur);
     int LargeurPnDataDefaut() const;
+    int HauteurPnResultDefaut() const;
+    // Vrai quand la page de calcul a été montrée : ses panneaux ont alors
+    // des tailles à ranger.
+    bool PageVue() const { return FPageVue; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
+    bool FPageVue = false;
     TDataControl* FDC = nullptr;
     TDonneesAppli* FDAactif = nullptr;
     void Construire();

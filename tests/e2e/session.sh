@@ -4,12 +4,14 @@
 # clavier), bus d'accessibilité (AT-SPI), dossiers personnels temporaires,
 # locale française. Usage : session.sh COMMANDE [ARGUMENTS…]
 # À lancer sous « dbus-run-session -- » (un bus de session privé par essai).
+# KALVORA_ECRAN donne la taille de l'écran (1280x1024 par défaut).
 set -euo pipefail
 
 # Le serveur choisit lui-même un numéro d'affichage libre et l'écrit : deux
 # sessions lancées en même temps n'en prennent jamais un seul.
 NUMERO="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$NUMERO" >/dev/null 2>&1 &
+ECRAN="${KALVORA_ECRAN:-1280x1024}"
+Xvfb -displayfd 3 -screen 0 "${ECRAN}x24" -nolisten tcp 3>"$NUMERO" >/dev/null 2>&1 &
 PID_X=$!
 PIDS=("$PID_X")
 arreter() {

@@ -125,14 +125,14 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
         wr->ChargeReg(0);
         QWidget* f = s.Fenetre(0);
-        f->setGeometry(100, 80, 800, 600);
+        f->setGeometry(100, 80, 600, 500);
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         f->showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized(); }));
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("A100 80 800 600"));
+                  QStringLiteral("A100 80 600 500"));
     }
     // Deux sessions sans déplacement : le même texte.
     for (int session = 0; session < 2; ++session) {
@@ -145,7 +145,7 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         EXPECT_TRUE(f->isMaximized());
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("A100 80 800 600"));
+                  QStringLiteral("A100 80 600 500"));
     }
     {
         TSession s;
@@ -155,16 +155,16 @@ TEST(TWinReg, FenetreMaximiseeRetrouveeAvecSonRectangle)
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         EXPECT_TRUE(f->isMaximized());
-        EXPECT_EQ(f->normalGeometry(), QRect(100, 80, 800, 600));
+        EXPECT_EQ(f->normalGeometry(), QRect(100, 80, 600, 500));
         const QRect maximisee = f->geometry();
         f->showNormal();
         // Le système rend la place de la fenêtre après coup.
         ASSERT_TRUE(QTest::qWaitFor([f, maximisee] { return f->geometry() != maximisee; }));
         EXPECT_FALSE(f->isMaximized());
-        EXPECT_EQ(f->geometry(), QRect(100, 80, 800, 600));
+        EXPECT_EQ(f->geometry(), QRect(100, 80, 600, 500));
         ASSERT_TRUE(wr->RangeReg(0));
         EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
-                  QStringLiteral("100 80 800 600"));
+                  QStringLiteral("100 80 600 500"));
     }
     EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
 }
@@ -173,6 +173,10 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
 {
     const int W = Ecran().width();
     const int H = Ecran().height();
+    // Fenêtre pas encore montrée : le cadre estimé (barre de titre comprise)
+    // doit tenir dans l'écran.
+    const QMargins cadre = TWinReg::CadreEstime();
+    const int g = cadre.left(), h = cadre.top(), d = cadre.right(), b = cadre.bottom();
     struct Cas {
         QString texte;
         QRect attendu;
@@ -180,15 +184,20 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
     };
     const QRect forme(30, 40, 300, 200);
     const Cas cas[] = {
-        {QStringLiteral("5000 40 400 300"), QRect(W - 450, 40, 400, 300), false},
-        {QStringLiteral("-300 -20 400 300"), QRect(0, 0, 400, 300), false},
-        {QStringLiteral("10 10 0 0"), QRect(10, 10, 300, 200), false},
-        {QStringLiteral("10 10 -5 300"), QRect(10, 10, 300, 200), false},
+        // La fenêtre entière revient dans l'écran, collée au bord franchi.
+        {QStringLiteral("5000 40 400 300"), QRect(W - 400 - d, 40, 400, 300), false},
+        {QStringLiteral("3000 3000 400 300"), QRect(W - 400 - d, H - 300 - b, 400, 300), false},
+        // Plus grande que l'écran (rangée sur un plus grand) : réduite à lui.
+        {QStringLiteral("10 10 5000 4000"), QRect(g, h, W - g - d, H - h - b), false},
+        {QStringLiteral("A10 10 5000 4000"), QRect(g, h, W - g - d, H - h - b), true},
+        {QStringLiteral("-300 -20 400 300"), QRect(g, h, 400, 300), false},
+        {QStringLiteral("10 10 0 0"), QRect(10, h, 300, 200), false},
+        {QStringLiteral("10 10 -5 300"), QRect(10, h, 300, 200), false},
         // Sous le minimum de la fenêtre (250 x 150) : la taille du formulaire.
-        {QStringLiteral("10 10 100 300"), QRect(10, 10, 300, 200), false},
-        {QStringLiteral("20 5000 400 300"), QRect(20, H - 350, 400, 300), false},
-        {QStringLiteral("  7   8 400  300"), QRect(7, 8, 400, 300), false},
-        {QStringLiteral("a7 8 400 300"), QRect(7, 8, 400, 300), true},
+        {QStringLiteral("10 10 100 300"), QRect(10, h, 300, 200), false},
+        {QStringLiteral("20 5000 400 300"), QRect(20, H - 300 - b, 400, 300), false},
+        {QStringLiteral("  7   8 400  300"), QRect(7, h, 400, 300), false},
+        {QStringLiteral("a7 8 400 300"), QRect(7, h, 400, 300), true},
         // Illisible ou incomplet : la place du formulaire.
         {QStringLiteral("7 8 400"), forme, false},
         {QStringLiteral("x"), forme, false},
@@ -208,6 +217,47 @@ TEST(TWinReg, PositionLueRameneeSurLEcran)
             << c.texte.toStdString();
         EXPECT_TRUE(script.Journal.isEmpty());
     }
+}
+
+// Le rectangle intérieur ramené dans la zone utile d'un écran, cadre et
+// barre de titre compris : deuxième écran à droite du premier, barre de
+// tâches en haut (zone commençant à y = 30), cadre de 4 pixels et titre de 24.
+TEST(TWinReg, RectangleRameneDansLaZoneCadreCompris)
+{
+    const QMargins cadre(4, 24, 4, 4);
+    const QRect zone(1920, 30, 1366, 738);
+    const QSize minimum(600, 500);
+    struct Cas {
+        const char* nom;
+        QRect r;
+        QRect attendu;
+    };
+    const Cas cas[] = {
+        {"déjà dedans", QRect(2000, 100, 800, 600), QRect(2000, 100, 800, 600)},
+        {"titre sous la barre de tâches", QRect(2000, 40, 800, 600), QRect(2000, 54, 800, 600)},
+        {"à cheval sur le bord droit", QRect(3000, 100, 800, 600), QRect(1920 + 1366 - 804, 100, 800, 600)},
+        {"à gauche de la zone", QRect(1900, 100, 800, 600), QRect(1924, 100, 800, 600)},
+        {"sous le bas", QRect(2000, 700, 800, 600), QRect(2000, 30 + 738 - 604, 800, 600)},
+        {"plus grande que la zone", QRect(1920, 0, 2560, 1400), QRect(1924, 54, 1358, 710)},
+        {"sous le minimum, dedans : laissée", QRect(2000, 100, 800, 400), QRect(2000, 100, 800, 400)},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(TWinReg::RamenerDansZone(c.r, cadre, zone, minimum), c.attendu) << c.nom;
+    // Un minimum que la zone ne contient pas : la barre de titre reste
+    // visible, le bas déborde.
+    const QRect r = TWinReg::RamenerDansZone(QRect(2000, 100, 800, 600), cadre, QRect(1920, 30, 1366, 500),
+                                              minimum);
+    EXPECT_EQ(r.size(), QSize(800, minimum.height()));
+    EXPECT_EQ(r.top() - cadre.top(), 30);
+}
+
+// Un rectangle rangé sur un écran débranché revient sur l'écran principal.
+TEST(TWinReg, ZoneDUnEcranDebrancheEstCelleDeLEcranPrincipal)
+{
+    const QRect principal = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(principal.right() + 2000, 100, 800, 600)), principal);
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(-5000, -5000, 800, 600)), principal);
+    EXPECT_EQ(TWinReg::ZoneUtile(QRect(10, 10, 100, 100)), principal);
 }
 
 TEST(TWinReg, ToucheCtrlLaisseLesFenetresOuLeFormulaireLesPlace)
@@ -273,6 +323,34 @@ TEST(TWinReg, ConfigurationAbsenteLitLaZeroEcritLaSienne)
               QStringLiteral("/zero"));
     EXPECT_EQ(ValeurAppli(QStringLiteral("FBaseM2/WinLTWH")).toString(),
               QStringLiteral("11 12 400 300"));
+    EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
+}
+
+// Une valeur écrite aussitôt atteint le registre seule, sous la clé de sa
+// fenêtre dans la configuration active ; les autres attendent la fin.
+TEST(TWinReg, PutStrAussitotEcritCetteSeuleValeur)
+{
+    EnvReglages env;
+    TInteractionScriptee script;
+    TCtrl ctrl(false);
+    EcrireAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers"), QStringLiteral("/ancien.kvr"));
+    TSession s;
+    TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
+    // Avant le chargement, rien n'est écrit (le registre n'est pas lu).
+    wr->PutStrAussitot(QStringLiteral("HistoFichiers"), QStringLiteral("/avant.kvr"));
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers")).toString(), QStringLiteral("/ancien.kvr"));
+    wr->ChargeReg(2);
+    wr->PutStr(QStringLiteral("DossierParDefaut"), QStringLiteral("/plus/tard"));
+    wr->PutStrAussitot(QStringLiteral("HistoFichiers"), QStringLiteral("/a.kvr,\"/b c.kvr\""));
+    // Même clé sous sa casse d'origine, pas de clé nouvelle à côté.
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/HistoFichiers")).toString(),
+              QStringLiteral("/a.kvr,\"/b c.kvr\""));
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/FBaseM2/HistoFichiers")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/DossierParDefaut")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/WinLTWH")).isValid());
+    EXPECT_FALSE(ValeurAppli(QStringLiteral("FBaseM2/HistoFichiers")).isValid());
+    ASSERT_TRUE(wr->RangeReg(-1));
+    EXPECT_EQ(ValeurAppli(QStringLiteral("CONFIG_2/fbasem2/DossierParDefaut")).toString(), QStringLiteral("/plus/tard"));
     EXPECT_TRUE(script.Journal.isEmpty()) << script.Journal.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -348,7 +426,7 @@ TEST(TWinReg, FenetresDuDemarrageVisiteesDansLOrdreDeCreation)
     TInteractionScriptee script;
     TCtrl ctrl(false);
     EcrireAppli(QStringLiteral("FKalvora/PnDataWidth"), QStringLiteral("310"));
-    EcrireAppli(QStringLiteral("FSelListe/WinLTWH"), QStringLiteral("5 6 400 300"));
+    EcrireAppli(QStringLiteral("FSelListe/WinLTWH"), QStringLiteral("50 60 400 300"));
     QStringList ordre;
     TSession s;
     TWinReg* wr = s.Ajouter(QStringLiteral("FBaseM2"));
@@ -379,7 +457,7 @@ TEST(TWinReg, FenetresDuDemarrageVisiteesDansLOrdreDeCreation)
     auto* wrDialogue = new TWinReg(dialogue.get());
     EXPECT_FALSE(wrDialogue->FenetreDeDemarrage);
     wrDialogue->ChargeRegLocal(0);
-    EXPECT_EQ(dialogue->geometry(), QRect(5, 6, 400, 300));
+    EXPECT_EQ(dialogue->geometry(), QRect(50, 60, 400, 300));
     dialogue->move(7, 8);
     ASSERT_TRUE(wrDialogue->RangeRegLocal(-1));
     // Le magasin entier est écrit aussitôt.

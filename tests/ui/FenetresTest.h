@@ -69,6 +69,13 @@ protected:
 
     void Demarrer(const QStringList& arguments)
     {
+        DemarrerTelQuel(arguments, QSize(1100, 800));
+    }
+
+    // Démarre comme le programme ; sans `taille`, la fenêtre garde celle que
+    // le démarrage lui a donnée (réglages rangés ou taille d'origine).
+    void DemarrerTelQuel(const QStringList& arguments, QSize taille = QSize())
+    {
         base = std::make_unique<TFBaseM2>();
         TWinReg::DefinirFenetrePrincipale(base.get());
         calcul = new TFKalvora;
@@ -76,7 +83,8 @@ protected:
         if (AvantDemarrage)
             AvantDemarrage(*base);
         base->DebutAppli(calcul);
-        base->resize(1100, 800);
+        if (taille.isValid())
+            base->resize(taille);
         base->show();
         QApplication::setActiveWindow(base.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(base.get()));

@@ -537,6 +537,29 @@ TEST_F(EnregistrementManque, DossierEnLectureSeule)
     EXPECT_EQ(LireOctets(bak), bakAvant);
 }
 
+// Les fichiers récents sont écrits dès chaque ouverture ou enregistrement :
+// un arrêt brutal ne les perd pas ; la place de la fenêtre attend la fin.
+TEST_F(FenetresTest, RecentsEcritsDesLOuverture)
+{
+    const QString second = dossier.filePath(QStringLiteral("mur T.KVR"));
+    ASSERT_TRUE(QFile::copy(doc, second));
+    Demarrer();
+    auto stockee = [] {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vorn"), QStringLiteral("Kalvora"));
+        return s.value(QStringLiteral("FBaseM2/HistoFichiers")).toString();
+    };
+    Ouvrir(doc);
+    EXPECT_EQ(stockee(), doc);
+    Ouvrir(second);
+    EXPECT_EQ(stockee(), QLatin1Char('"') + second + QStringLiteral("\",") + doc);
+    const QString copie = dossier.filePath(QStringLiteral("copie.kvr"));
+    script->Saisies << copie;
+    ASSERT_TRUE(base->DF->EnregistrerSous());
+    EXPECT_EQ(stockee(), copie + QStringLiteral(",\"") + second + QStringLiteral("\",") + doc);
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vorn"), QStringLiteral("Kalvora"));
+    EXPECT_FALSE(s.contains(QStringLiteral("FBaseM2/WinLTWH")));
+}
+
 // La largeur des données ne descend pas sous 250 pixels.
 TEST_F(FenetresTest, LargeurDesDonneesAuMoins250)
 {
