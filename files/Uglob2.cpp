@@ -144,8 +144,10 @@ bool TCalcul::ValiderDonnees()
 
 void TCalcul::Calculer(bool AvecValidation)
 {
-    if (!AvecValidation || DAP->ValiderDonnees())
+    if (!AvecValidation)
         DAP->Calculer();
+    else if (DAP->ValiderDonnees())
+        DAP->CalculerApresValidation();
     else
         DAP->SetResultatCalcul(-1);
 }

@@ -28,9 +28,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -46,6 +49,16 @@ QString TexteCercle(int n, double rayon)
         t += QString::asprintf("%.9f %.9f\r\n", rayon * std::cos(th), rayon * std::sin(th));
     }
     return t;
+}
+
+// Temps de processeur du fil de l'interface, en ms : tout ce que la fenêtre
+// fait s'y passe. La machine est partagée : le temps de l'horloge y compte
+// aussi le travail des autres programmes, il est donné à côté.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // Les deux fenêtres sur un document d'un seul calcul : un cercle de 25 m
@@ -102,10 +115,14 @@ struct TBanc {
     }
 };
 
+// Fait au premier banc qui le demande, défait avant l'application.
+std::unique_ptr<TBanc> LeBanc;
+
 TBanc& Banc()
 {
-    static TBanc banc;
-    return banc;
+    if (!LeBanc)
+        LeBanc = std::make_unique<TBanc>();
+    return *LeBanc;
 }
 
 void BM_FrappeChiffreDansN(benchmark::State& state)
@@ -152,27 +169,35 @@ void BM_CalculerSeul(benchmark::State& state)
     state.counters["nbiter"] = DA.Data.nbiter;
 }
 
-// Durée d'un calcul nu, mesurée une fois pour le rapport.
-double CalculNuMs()
+// Durée d'un calcul nu (processeur, horloge), mesurée une fois pour le
+// rapport : la meilleure de quelques-unes.
+std::pair<double, double> CalculNuMs()
 {
     TDonneesAppli DA;
     PreparerCalculNu(DA);
     TFenetreCalculSansEcran F;
     Calculer(DA, F);
-    QElapsedTimer t;
-    t.start();
-    constexpr int n = 5;
-    for (int i = 0; i < n; ++i)
+    double cpu = 1e300, mur = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = CpuMs();
         Calculer(DA, F);
-    return t.nsecsElapsed() / 1e6 / n;
+        cpu = std::min(cpu, CpuMs() - c0);
+        mur = std::min(mur, t.nsecsElapsed() / 1e6);
+    }
+    return {cpu, mur};
 }
 
 void BM_EntreeJusquAuDessin(benchmark::State& state)
 {
     TBanc& b = Banc();
     TdcGenEdit* N = b.calcul->GEdN;
-    const double nuMs = CalculNuMs();
-    double lectureMs = 0.0, affichageMs = 0.0, dessinMs = 0.0, totalMs = 0.0;
+    const auto [nuMs, nuMurMs] = CalculNuMs();
+    // Étapes, en temps de processeur : lecture (Entrée : champs lus,
+    // annulation enregistrée), affichage (calcul, liste, ligne d'état),
+    // dessin.
+    double lectureMs = 0.0, affichageMs = 0.0, dessinMs = 0.0, totalMs = 0.0, murMs = 0.0;
     int tours = 0;
     bool alterne = false;
     for (auto _ : state) {
@@ -185,21 +210,23 @@ void BM_EntreeJusquAuDessin(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double c0 = CpuMs();
         // Entrée : la fenêtre passe au champ suivant, le contrôleur lit le
         // champ changé et enregistre l'annulation.
         QTest::keyClick(N, Qt::Key_Return);
-        const double apresLecture = t.nsecsElapsed() / 1e6;
+        const double apresLecture = CpuMs();
         // Moment de repos : l'affichage recalcule.
         QApplication::processEvents();
-        const double apresAffichage = t.nsecsElapsed() / 1e6;
+        const double apresAffichage = CpuMs();
         b.calcul->pb->repaint();
-        const double fin = t.nsecsElapsed() / 1e6;
+        const double fin = CpuMs();
+        murMs += t.nsecsElapsed() / 1e6;
         if (b.calculs == calculsAvant)
             state.SkipWithError("Entrée n'a pas recalculé");
-        lectureMs += apresLecture;
+        lectureMs += apresLecture - c0;
         affichageMs += apresAffichage - apresLecture;
         dessinMs += fin - apresAffichage;
-        totalMs += fin;
+        totalMs += fin - c0;
         ++tours;
     }
     if (tours == 0)
@@ -211,6 +238,7 @@ void BM_EntreeJusquAuDessin(benchmark::State& state)
     state.counters["affichage_ms"] = affichageMs / tours;
     state.counters["dessin_ms"] = dessinMs / tours;
     state.counters["rapport"] = total / nuMs;
+    state.counters["rapport_horloge"] = (murMs / tours) / nuMurMs;
     // Ce que la fenêtre ajoute au calcul (qui a lieu dans l'affichage).
     const double ajout = total - nuMs;
     state.counters["ajout_ms"] = ajout;
@@ -234,6 +262,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    LeBanc.reset();
     benchmark::Shutdown();
     return 0;
 }
