@@ -5,6 +5,7 @@
 // de la fenêtre de base. Ses champs sont liés au contrôleur de données de la
 // fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
 #include "calc/UinterfaceAppli.h"
+#include "ui/UListeResultats.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,7 +21,6 @@ class QPainter;
 class QPushButton;
 class QSplitter;
 class TDataControl;
-class TListeResultats;
 class TdcGenEdit;
 class TdcMemo;
 class TNoyauCentral;
