@@ -79,21 +79,28 @@ def duree_recherche(app, nom, role):
     return acc, time.monotonic() - debut
 
 
-def principal(proc_ref):
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
-
+def lancer(doc, proc_ref):
+    """kalvora sur le document, la fenêtre de révision fermée (elle passe
+    devant à chaque démarrage avec ces réglages), la fenêtre activée."""
     proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     proc_ref.append(proc)
-    fen = A.fenetre("^Kalvora : ")
     app = A.application_du_processus(proc.pid)
     try:
         revision = A.boite(app, delai=6)
         A.cliquer(A.trouver(revision, "OK", "push button"))
     except A.EchecEssai:
         pass
+    fen = A.fenetre("^Kalvora : ")
     A.activer(fen)
+    return proc, fen, app
+
+
+def principal(proc_ref):
+    travail = tempfile.mkdtemp()
+    doc = os.path.join(travail, "semelle.KVR")
+    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
+
+    proc, fen, app = lancer(doc, proc_ref)
 
     # Avant : la recherche d'un champ sur la petite section, pour mémoire.
     A.cliquer(onglet(app, "Tiers central"))
@@ -136,11 +143,7 @@ def principal(proc_ref):
     A.touche("ctrl+s")
     time.sleep(1)
     fermer(proc, fen)
-    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    proc_ref.append(proc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application_du_processus(proc.pid)
-    A.activer(fen)
+    proc, fen, app = lancer(doc, proc_ref)
     A.cliquer(onglet(app, "Tiers central"))
     verifier(attendre_etat(app, "Tiers central", "solution trouvée"), "rouvert : cercle calculé")
     for nom, role in (("N (kN)", "text"), ("Coordonnées des points", "text")):
