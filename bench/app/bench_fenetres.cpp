@@ -410,8 +410,29 @@ double DureeProgramme(const QString& programme, const QStringList& arguments, co
     return t.nsecsElapsed() / 1e6;
 }
 
-// Durées de chaque opération (ms, horloge) par nombre de calculs.
+// Durées de chaque opération par nombre de calculs : processeur (rapports
+// de croissance, peu sensibles à la charge de la machine) et horloge
+// (comparaison au programme en lot, mesuré de l'extérieur).
 std::map<int, std::map<std::string, double>> DureesDocuments;
+
+// Chronomètre d'une opération : temps de processeur et d'horloge.
+struct TChrono {
+    QElapsedTimer mur;
+    double cpu0 = 0.0;
+    TChrono() { Repartir(); }
+    void Repartir()
+    {
+        mur.start();
+        cpu0 = CpuMs();
+    }
+    // Range les deux durées sous nom (horloge) et nom_cpu, puis repart.
+    void Noter(std::map<std::string, double>& d, const std::string& nom)
+    {
+        d[nom + "_ms"] = mur.nsecsElapsed() / 1e6;
+        d[nom + "_cpu_ms"] = CpuMs() - cpu0;
+        Repartir();
+    }
+};
 
 void BM_DocumentDeNCalculs(benchmark::State& state)
 {
@@ -424,18 +445,16 @@ void BM_DocumentDeNCalculs(benchmark::State& state)
     EcrireDocumentDeN(chemin, n);
     std::map<std::string, double> d;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        TChrono t;
         TFenetres f(chemin);
-        d["ouverture_ms"] = t.nsecsElapsed() / 1e6;
+        t.Noter(d, "ouverture");
         TFBaseM2& base = *f.base;
         if (base.TC->TabsCount() != n + 1) {
             state.SkipWithError("document mal ouvert");
             break;
         }
-        t.restart();
         base.DF->Enregistrer();
-        d["enregistrement_ms"] = t.nsecsElapsed() / 1e6;
+        t.Noter(d, "enregistrement");
 
         // Tout sélectionner à la souris : premier onglet, puis Maj + clic
         // sur le dernier.
@@ -445,38 +464,39 @@ void BM_DocumentDeNCalculs(benchmark::State& state)
             TFenetres::Repos();
         };
         clic(1, Qt::NoModifier);
-        t.restart();
+        t.Repartir();
         clic(n, Qt::ShiftModifier);
-        d["tout_selectionner_ms"] = t.nsecsElapsed() / 1e6;
+        t.Noter(d, "tout_selectionner");
 
         // Supprimer les 1000 premiers calculs, puis l'annuler.
         clic(1, Qt::NoModifier);
         clic(1000, Qt::ShiftModifier);
-        t.restart();
+        t.Repartir();
         base.TC->Supprimer();
         TFenetres::Repos();
-        d["supprimer_1000_ms"] = t.nsecsElapsed() / 1e6;
+        t.Noter(d, "supprimer_1000");
         if (base.TC->TabsCount() != n + 1 - 1000)
             state.SkipWithError("suppression incomplète");
-        t.restart();
         base.DC->Undo();
         TFenetres::Repos();
-        d["annuler_ms"] = t.nsecsElapsed() / 1e6;
+        t.Noter(d, "annuler");
         if (base.TC->TabsCount() != n + 1)
             state.SkipWithError("annulation incomplète");
-        t.restart();
     }
     d["lot_ms"] = DureeProgramme(CheminProgramme(KALVORA_CALC), {chemin}, dossier.path(), false);
     for (const auto& [nom, ms] : d)
         state.counters[nom] = ms;
     state.counters["ouverture_moins_lot_ms"] = d["ouverture_ms"] - d["lot_ms"];
     DureesDocuments[n] = d;
-    // Croissance de 1000 à 5000 calculs : 5 quand elle est linéaire.
+    // Croissance de 1000 à 5000 calculs, en temps de processeur : 5 quand
+    // elle est linéaire.
     if (n == 5000 && DureesDocuments.count(1000)) {
         for (const auto& [nom, ms] : d) {
             const double avant = DureesDocuments[1000][nom];
-            if (avant > 0 && nom != "lot_ms")
-                state.counters["rapport_" + nom.substr(0, nom.size() - 3)] = ms / avant;
+            const std::string suffixe = "_cpu_ms";
+            if (avant > 0 && nom.size() > suffixe.size()
+                && nom.compare(nom.size() - suffixe.size(), suffixe.size(), suffixe) == 0)
+                state.counters["rapport_" + nom.substr(0, nom.size() - suffixe.size())] = ms / avant;
         }
     }
 }
