@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -71,7 +72,15 @@ int main(int argc, char** argv)
     try {
         base.DebutAppli(calcul);
         base.show();
-        if (revision)
+        // Banc du démarrage : la fenêtre montrée, le programme le dit sur sa
+        // sortie puis se ferme.
+        if (qEnvironmentVariableIsSet("KALVORA_MESURE_DEMARRAGE"))
+            QTimer::singleShot(0, &base, [&base] {
+                std::fputs("fenetre montree\n", stdout);
+                std::fflush(stdout);
+                base.close();
+            });
+        else if (revision)
             QTimer::singleShot(0, &base, revision);
         code = app.exec();
     } catch (const std::exception& e) {

@@ -1254,10 +1254,9 @@ TdcMemo::TdcMemo(QWidget* parent) : QPlainTextEdit(parent)
     FBRel = std::make_unique<TdcBaseRelais>(
         this,
         [this](bool multiaff, const QString& value, bool) {
-            EcrireTexteBrut(value);
             // Ce que le mémo rendra tel quel : un texte montré puis laissé
             // n'est jamais « changé », quelles que soient ses fins de ligne.
-            savAff = LireTexteBrut();
+            savAff = EcrireTexteBrut(value);
             setReadOnly(multiaff && FRefuserSaisieMult);
             // Des valeurs qui diffèrent ne sont pas une erreur : fond normal,
             // et l'indication dans le champ vide.
@@ -1265,14 +1264,17 @@ TdcMemo::TdcMemo(QWidget* parent) : QPlainTextEdit(parent)
             FSaisieSignalee = false;
         },
         [this](QString& value) { value = LireTexteBrut(); },
-        [this](bool& change) { change = LireTexteBrut() != savAff; });
+        [this](bool& change) { change = TexteDocument() != savAff; });
     connect(this, &QObject::objectNameChanged, this, [this](const QString& nom) {
         if (FBRel->BRURtext.isEmpty())
             FBRel->BRURtext = nom;
     });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { FTexteConnuValide = false; });
     // Seul un texte qui diffère de celui montré est une saisie : un
-    // affichage change aussi le texte.
+    // affichage change aussi le texte. textChanged part avant la connexion
+    // ci-dessus : le texte gardé est oublié ici d'abord.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        FTexteConnuValide = false;
         TDataControl* dc = DataControl();
         if (!dc || FSaisieSignalee || isReadOnly() || LireTexteBrut() == savAff)
             return;
@@ -1303,37 +1305,47 @@ void TdcMemo::SetURtext(const QString& t)
     FBRel->BRURtext = t;
 }
 
-void TdcMemo::EcrireTexteBrut(const QString& texte)
+QString TdcMemo::EcrireTexteBrut(const QString& texte)
 {
+    // Le même texte que la dernière fois, document inchangé depuis : rien à
+    // relire (chaque affichage d'un calcul remontre ses coordonnées).
+    if (FTexteConnuValide && texte == FDernierEcrit)
+        return FTexteConnu;
     QString t = texte;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Un texte déjà montré n'est pas réécrit : chaque affichage repasserait
     // sinon par la mise en page de milliers de lignes, et le curseur et le
     // défilement reviendraient au début.
-    QString actuel = document()->toRawText();
-    actuel.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    actuel.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    if (actuel == t)
-        return;
-    QPlainTextEdit::setPlainText(t);
+    QString actuel = TexteDocument();
+    if (actuel != t) {
+        QPlainTextEdit::setPlainText(t);
+        actuel = TexteDocument();
+    }
+    FDernierEcrit = texte;
+    return actuel;
+}
+
+QString TdcMemo::TexteDocument() const
+{
+    if (FTexteConnuValide)
+        return FTexteConnu;
+    // Texte brut du document : toPlainText changerait les espaces
+    // insécables en espaces.
+    QString t = document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    FTexteConnu = t;
+    FTexteConnuValide = true;
+    FDernierEcrit = QString();
+    return t;
 }
 
 QString TdcMemo::LireTexteBrut() const
 {
-    // Texte brut du document : toPlainText changerait les espaces
-    // insécables en espaces.
-    QString t = document()->toRawText();
-    QString r;
-    r.reserve(t.size() + 16);
-    for (const QChar c : t) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator
-            || c == QLatin1Char('\n'))
-            r += QStringLiteral("\r\n");
-        else
-            r += c;
-    }
-    return r;
+    QString t = TexteDocument();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
 }
 
 void TdcMemo::AfficherValeur(const QString& value)

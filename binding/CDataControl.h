@@ -414,11 +414,23 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void EcrireTexteBrut(const QString& texte);
+    // Écrit le texte, fins de ligne LF ; rend le texte du document.
+    QString EcrireTexteBrut(const QString& texte);
+    // Texte du document, fins de ligne LF.
+    QString TexteDocument() const;
+    // Texte du document, fins de ligne CR LF.
     QString LireTexteBrut() const;
 
     std::unique_ptr<TdcBaseRelais> FBRel;
+    // Texte montré, fins de ligne LF.
     QString savAff;
+    // Texte du document (LF) tant qu'il ne change pas, et le texte écrit
+    // qui l'a donné : le relire d'un document de milliers de lignes à
+    // chaque affichage et à chaque contrôle des changements coûterait plus
+    // que le calcul.
+    mutable QString FTexteConnu;
+    mutable bool FTexteConnuValide = false;
+    mutable QString FDernierEcrit;
     bool FRefuserSaisieMult = false;
     bool FSaisieSignalee = false;
 };

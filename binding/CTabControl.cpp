@@ -178,6 +178,7 @@ void TdcTabControl::GarderTampon()
 
 void TdcTabControl::ClearObjects()
 {
+    const TGroupeChanges groupe(*this);
     // Le tampon passe d'un document à l'autre : ses objets sont copiés avant
     // d'être libérés. Une copie refusée ne doit pas empêcher la libération.
     try {
@@ -234,6 +235,8 @@ bool TdcTabControl::AddTOs(std::vector<std::unique_ptr<TObjTab>>& ap)
         return false;
     std::vector<std::unique_ptr<TObjTab>> objets = std::move(ap);
     ap.clear();
+    // Un seul changement pour tout le document.
+    const TGroupeChanges groupe(*this);
     for (auto& o : objets) {
         if (!o)
             continue;
@@ -471,6 +474,7 @@ void TdcTabControl::DeposerTabs(int ix)
 
 void TdcTabControl::Reconstruire(const QList<quint64>& ids)
 {
+    const TGroupeChanges groupe(*this);
     for (int i = TabsCount() - 1; i >= 0; --i) {
         MettreEnReserve(IdentiteTab(i));
         DeleteTab(i);
@@ -489,6 +493,7 @@ void TdcTabControl::Reconstruire(const QList<quint64>& ids)
 
 void TdcTabControl::SupprimerPaires(const QList<QPair<int, quint64>>& paires)
 {
+    const TGroupeChanges groupe(*this);
     const quint64 idPG = FOTPG ? Id(FOTPG.get()) : 0;
     for (qsizetype k = paires.size() - 1; k >= 0; --k) {
         const quint64 id = paires[k].second;
@@ -624,6 +629,8 @@ void TdcTabControl::AnnulerRetablir(int UR, const QString& payload)
     const QChar lettre = payload.at(0);
     const QString reste = payload.mid(1);
     const bool annuler = UR == urAnnuler;
+    // Des milliers d'onglets remis ou retirés : un seul changement.
+    const TGroupeChanges groupe(*this);
 
     switch (lettre.unicode()) {
     case 'X':

@@ -121,35 +121,24 @@ void TCustomTabsZK::SignalerErreur(const std::exception& e)
 
 QStringList TCustomTabsZK::Noms() const
 {
-    if (TabsCount() == 0)
-        return {};
-    return FTabs.split(CRLF);
+    return FNoms;
 }
 
 QList<quint64> TCustomTabsZK::LireIdentites() const
 {
-    QList<quint64> ids;
-    if (TabsCount() == 0)
-        return ids;
-    const QStringList morceaux = Fobjets.split(QLatin1Char(' '));
-    ids.reserve(morceaux.size());
-    for (const QString& m : morceaux)
-        ids.append(m.toULongLong());
-    return ids;
+    return FIds;
 }
 
 void TCustomTabsZK::EcrireNoms(const QStringList& noms)
 {
-    FTabs = noms.join(CRLF);
+    FNoms = noms;
+    FTextesAJour = false;
 }
 
 void TCustomTabsZK::EcrireIdentites(const QList<quint64>& ids)
 {
-    QStringList morceaux;
-    morceaux.reserve(ids.size());
-    for (quint64 id : ids)
-        morceaux.append(QString::number(id));
-    Fobjets = morceaux.join(QLatin1Char(' '));
+    FIds = ids;
+    FTextesAJour = false;
 }
 
 QList<quint64> TCustomTabsZK::Identites() const
@@ -164,11 +153,10 @@ quint64 TCustomTabsZK::IdentiteTab(int index) const
 
 void TCustomTabsZK::SetIdentiteTab(int index, quint64 id)
 {
-    QList<quint64> ids = LireIdentites();
-    if (index < 0 || index >= ids.size())
+    if (index < 0 || index >= FIds.size())
         return;
-    ids[index] = id;
-    EcrireIdentites(ids);
+    FIds[index] = id;
+    FTextesAJour = false;
 }
 
 int TCustomTabsZK::IndexIdentite(quint64 id) const
@@ -205,6 +193,15 @@ void TCustomTabsZK::InfoSelection(int& ixdebsel0, int& nbsel, bool& selcontigue)
 
 QString TCustomTabsZK::TCtoStr(bool ycsel) const
 {
+    if (!FTextesAJour) {
+        FTabs = FNoms.join(CRLF);
+        QStringList morceaux;
+        morceaux.reserve(FIds.size());
+        for (quint64 id : FIds)
+            morceaux.append(QString::number(id));
+        Fobjets = morceaux.join(QLatin1Char(' '));
+        FTextesAJour = true;
+    }
     QString s = FTabs + QLatin1Char('\t') + Fobjets;
     if (ycsel)
         s += QLatin1Char('\t') + QString::number(FPremierTab) + QLatin1Char('\t') + FSelTabs;
@@ -218,11 +215,10 @@ QString TCustomTabsZK::GetTab(int index) const
 
 void TCustomTabsZK::SetTab(int index, const QString& value)
 {
-    QStringList noms = Noms();
-    if (index < 0 || index >= noms.size())
+    if (index < 0 || index >= FNoms.size())
         return;
-    noms[index] = value;
-    EcrireNoms(noms);
+    FNoms[index] = value;
+    FTextesAJour = false;
 }
 
 void* TCustomTabsZK::GetObjet(int index) const
@@ -271,12 +267,9 @@ int TCustomTabsZK::AddTabObjet(const QString& value, void* Obj)
 
 int TCustomTabsZK::AjouterOnglet(const QString& value, quint64 id)
 {
-    QStringList noms = Noms();
-    QList<quint64> ids = LireIdentites();
-    noms.append(value);
-    ids.append(id);
-    EcrireNoms(noms);
-    EcrireIdentites(ids);
+    FNoms.append(value);
+    FIds.append(id);
+    FTextesAJour = false;
     FSelTabs += QLatin1Char(' ');
     const int ix = TabsCount() - 1;
     RendreVisibleTab(ix);
@@ -293,12 +286,9 @@ void TCustomTabsZK::InsertTabObjet(int index, const QString& value, void* Obj)
 void TCustomTabsZK::InsererOnglet(int index, const QString& value, quint64 id)
 {
     index = std::clamp(index, 0, TabsCount());
-    QStringList noms = Noms();
-    QList<quint64> ids = LireIdentites();
-    noms.insert(index, value);
-    ids.insert(index, id);
-    EcrireNoms(noms);
-    EcrireIdentites(ids);
+    FNoms.insert(index, value);
+    FIds.insert(index, id);
+    FTextesAJour = false;
     FSelTabs.insert(index, QLatin1Char(' '));
     RendreVisibleTab(index);
     Change();
@@ -309,12 +299,9 @@ void TCustomTabsZK::DeleteTab(int index)
 {
     if (index < 0 || index >= TabsCount())
         return;
-    QStringList noms = Noms();
-    QList<quint64> ids = LireIdentites();
-    noms.removeAt(index);
-    ids.removeAt(index);
-    EcrireNoms(noms);
-    EcrireIdentites(ids);
+    FNoms.removeAt(index);
+    FIds.removeAt(index);
+    FTextesAJour = false;
     FSelTabs.remove(index, 1);
     if (TabsCount() > 0 && index == FPremierTab && FPremierTab > 0)
         --FPremierTab;
@@ -343,8 +330,29 @@ TTabsNavButton* TCustomTabsZK::GetBtn(int index) const
 
 void TCustomTabsZK::Change()
 {
+    if (FGroupes > 0) {
+        FChangeDiffere = true;
+        return;
+    }
     if (OnChange)
         OnChange(this);
+}
+
+void TCustomTabsZK::FinGroupeChanges()
+{
+    if (--FGroupes > 0 || !FChangeDiffere)
+        return;
+    FChangeDiffere = false;
+    Change();
+}
+
+TCustomTabsZK::TGroupeChanges::~TGroupeChanges()
+{
+    try {
+        FBarre.FinGroupeChanges();
+    } catch (const std::exception& e) {
+        SignalerErreur(e);
+    }
 }
 
 void TCustomTabsZK::ChangeSel()
@@ -374,15 +382,17 @@ void TCustomTabsZK::RendreVisibleTab(int ix)
     if (ix < FPremierTab) {
         FPremierTab = std::max(ix, 0);
     } else {
-        const QStringList noms = Noms();
-        auto largeurs = [&](int de) {
-            int l = 0;
-            for (int i = de; i <= ix && i < noms.size(); ++i)
-                l += LargeurTab(i);
-            return l;
-        };
-        while (FPremierTab < ix && largeurs(FPremierTab) > FZoneTabsWidth)
+        // Largeur des onglets de FPremierTab à ix, diminuée de celle du
+        // premier à chaque pas : un seul passage.
+        const int fin = std::min(ix, TabsCount() - 1);
+        int largeur = 0;
+        for (int i = FPremierTab; i <= fin; ++i)
+            largeur += LargeurTab(i);
+        while (FPremierTab < ix && largeur > FZoneTabsWidth) {
+            if (FPremierTab <= fin)
+                largeur -= LargeurTab(FPremierTab);
             ++FPremierTab;
+        }
     }
     if (FPremierTab != avant)
         Disposer();

@@ -8,7 +8,9 @@
 // Les trois textes FTabs, Fobjets et FSelTabs décrivent toujours le même
 // nombre d'onglets ; FSelTabs (un caractère par onglet) fait foi pour ce
 // nombre, parce qu'un seul onglet au nom vide laisserait FTabs vide.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 #include <QtGlobal>
@@ -105,6 +107,20 @@ public:
 
     virtual bool CanChangeSel(int ixNvTab, const QString& SelSrt);
     virtual void Change();
+    // Tant qu'un groupe vit, les changements ne lèvent qu'un OnChange, à sa
+    // fin (s'il y en a eu) : les opérations sur des milliers d'onglets
+    // restent linéaires. Une erreur du gestionnaire est montrée par le port
+    // d'interaction.
+    class TGroupeChanges {
+    public:
+        explicit TGroupeChanges(TCustomTabsZK& barre) : FBarre(barre) { ++FBarre.FGroupes; }
+        ~TGroupeChanges();
+        TGroupeChanges(const TGroupeChanges&) = delete;
+        TGroupeChanges& operator=(const TGroupeChanges&) = delete;
+
+    private:
+        TCustomTabsZK& FBarre;
+    };
     virtual void ChangeSel();
     virtual void DeSelect();
 
@@ -145,6 +161,7 @@ private:
     QList<quint64> LireIdentites() const;
     void EcrireNoms(const QStringList& noms);
     void EcrireIdentites(const QList<quint64>& ids);
+    void FinGroupeChanges();
     void Disposer();
     void BornerPremierTab();
     void NavClic(int index);
@@ -156,9 +173,19 @@ private:
 
     QTimer* FRptTimer;
     std::array<TTabsNavButton*, 4> Fbtns{};
-    QString FTabs;
-    QString Fobjets;
+    // Les noms et les identités sont tenus en listes ; leurs textes FTabs et
+    // Fobjets ne sont écrits que quand on les lit (TCtoStr) : un document de
+    // milliers de calculs réécrirait sinon tout le texte à chaque onglet
+    // ajouté ou retiré.
+    QStringList FNoms;
+    QList<quint64> FIds;
+    mutable QString FTabs;
+    mutable QString Fobjets;
+    mutable bool FTextesAJour = true;
     QString FSelTabs;
+    // Changements groupés : un seul OnChange à la fin du groupe.
+    int FGroupes = 0;
+    bool FChangeDiffere = false;
     qint32 XmsDown = 0;
     qint32 FMoveTabs = 0;
     qint32 FdraggingTabsIndex = -1;

@@ -212,7 +212,7 @@ void AfficherDonnees(TDonneesAppli& DA, TFenetreCalcul& F)
 {
     F.MontrerDonnees(DA);
     if (ValiderDonnees(DA, F))
-        Calculer(DA, F);
+        CalculerApresValidation(DA, F);
 }
 
 void LireFiche(TDonneesAppli& DA, TFenetreCalcul& F)
@@ -324,9 +324,15 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
 
 void Calculer(TDonneesAppli& DA, TFenetreCalcul& F)
 {
+    ChargerContours(DA);
+    CalculerApresValidation(DA, F);
+}
+
+void CalculerApresValidation(TDonneesAppli& DA, TFenetreCalcul& F)
+{
     DA.SetResultatCalcul(-1);
     F.AfficherResultats(QString());
-    if (!ChargerContours(DA))
+    if (!DA.Data.section_ok)
         return;
     if (ChercherSolution(DA, F))
         DA.SetResultatCalcul(1);

@@ -25,6 +25,9 @@ bool ChargerContours(TDonneesAppli& DA);
 bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F);
 // Le calcul complet : chargement des contours puis recherche.
 void Calculer(TDonneesAppli& DA, TFenetreCalcul& F);
+// Le calcul sur les contours que ValiderDonnees vient de lire du même texte :
+// une section de milliers de points n'est pas lue deux fois.
+void CalculerApresValidation(TDonneesAppli& DA, TFenetreCalcul& F);
 
 // Note de calcul de l'état enregistré (rien n'est recalculé) ; nomtab est le
 // nom de l'onglet du calcul.

@@ -157,3 +157,8 @@ void TDonneesAppli::Calculer()
 {
     ::Calculer(*this, FenetreCalcul());
 }
+
+void TDonneesAppli::CalculerApresValidation()
+{
+    ::CalculerApresValidation(*this, FenetreCalcul());
+}

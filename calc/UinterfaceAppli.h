@@ -128,6 +128,9 @@ public:
     void LireFiche();
     bool ValiderDonnees();
     void Calculer();
+    // Juste après un ValiderDonnees qui a répondu vrai : le calcul sans
+    // relire les contours.
+    void CalculerApresValidation();
 
 private:
     qint8 FResultatCalcul = 0;

@@ -393,8 +393,10 @@ void TCalcul::Calculer(bool AvecValidation)
 {
     if (FIllisible)
         return;
-    if (!AvecValidation || DAP->ValiderDonnees())
+    if (!AvecValidation)
         DAP->Calculer();
+    else if (DAP->ValiderDonnees())
+        DAP->CalculerApresValidation();
     else
         DAP->SetResultatCalcul(-1);
 }

@@ -2,6 +2,7 @@
 
 #include "calc/UinterfaceAppli.h"
 #include "engine/UNoyauCentral.h"
+#include "util/Nombres.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,6 +23,22 @@ constexpr int Marge = 50;
 constexpr int DemiCroix = 5;
 // Retrait des étiquettes de contrainte vers le centre, en pixels.
 constexpr int RetraitEtiquette = 10;
+
+// Ajoute le pixel d'un sommet au tracé, sauf s'il répète le précédent : les
+// milliers de sommets d'une grande section tombent souvent plusieurs sur un
+// même pixel, et le trait est le même sans eux.
+void AjouterPixel(QPolygon& trace, QPoint pixel)
+{
+    if (trace.isEmpty() || trace.constLast() != pixel)
+        trace << pixel;
+}
+
+// Un tracé réduit à un pixel en garde deux, pour être dessiné comme avant.
+void FinirTrace(QPolygon& trace)
+{
+    if (trace.size() == 1)
+        trace << trace.constFirst();
+}
 
 } // namespace
 
@@ -150,12 +167,10 @@ void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const 
 
 QString TexteContrainte(double contrainte)
 {
-    QString texte = QString::asprintf("%.2f", contrainte);
     // Les points de l'axe neutre ont une contrainte nulle aux arrondis près
-    // (-1e-17) : « -0.00 » n'y aurait pas de sens.
-    if (texte == QLatin1String("-0.00"))
-        texte = QStringLiteral("0.00");
-    return texte;
+    // (-1e-17) : « -0.00 » n'y aurait pas de sens, et ReelFixe ne l'écrit
+    // jamais. Sans asprintf : une grande section a des milliers d'étiquettes.
+    return ReelFixe(contrainte, 0, 2);
 }
 
 QColor CouleurNoyau()
@@ -200,7 +215,8 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
         QPolygon polygone;
         polygone.reserve(static_cast<qsizetype>(ctr.pts.size()));
         for (const TPointContour& p : ctr.pts)
-            polygone << cadre.Pixel(p.copt.X, p.copt.Y);
+            AjouterPixel(polygone, cadre.Pixel(p.copt.X, p.copt.Y));
+        FinirTrace(polygone);
         peintre.drawPolygon(polygone);
     }
 
@@ -230,7 +246,8 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
             QPolygon ligne;
             ligne.reserve(static_cast<qsizetype>(ctr.ptspos.size()));
             for (const TV2R& p : ctr.ptspos)
-                ligne << cadre.Pixel(p.X, p.Y);
+                AjouterPixel(ligne, cadre.Pixel(p.X, p.Y));
+            FinirTrace(ligne);
             peintre.drawPolyline(ligne);
             DessinerContraintes(peintre, cadre, ctr, etiquettes);
         }

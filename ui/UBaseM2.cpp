@@ -944,8 +944,11 @@ void TFBaseM2::LibererDocument()
     // La fenêtre de calcul ne doit plus peindre un calcul libéré.
     if (FKalvora)
         FKalvora->Oublier();
-    while (TC->TabsCount() > 1)
-        TC->DeleteTab(TC->TabsCount() - 1);
+    {
+        const TCustomTabsZK::TGroupeChanges groupe(*TC);
+        while (TC->TabsCount() > 1)
+            TC->DeleteTab(TC->TabsCount() - 1);
+    }
     TC->Init();
     FDoc.reset();
 }

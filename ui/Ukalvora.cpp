@@ -10,6 +10,7 @@
 #include "ui/DessinSection.h"
 #include "ui/EncodeurJpeg.h"
 #include "ui/UImportDxf.h"
+#include "ui/UListeResultats.h"
 #include "util/Erreurs.h"
 #include "util/Interaction.h"
 
@@ -109,12 +110,35 @@ TBoiteDessin::TBoiteDessin(QWidget* parent)
     setMinimumSize(50, 50);
 }
 
+void TBoiteDessin::Invalider()
+{
+    FImage = QImage();
+    update();
+}
+
 void TBoiteDessin::paintEvent(QPaintEvent*)
 {
+    const qreal echelle = devicePixelRatioF();
+    const QSize pixels = size() * echelle;
+    if (FImage.isNull() || FImage.size() != pixels || FImage.devicePixelRatio() != echelle) {
+        // Aux pixels de l'écran : une capture du dessin garde sa finesse.
+        FImage = QImage(pixels, QImage::Format_RGB32);
+        FImage.setDevicePixelRatio(echelle);
+        FImage.fill(Qt::white);
+        QPainter p(&FImage);
+        p.setFont(font());
+        if (OnPaint)
+            OnPaint(p);
+    }
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (OnPaint)
-        OnPaint(p);
+    p.drawImage(QPoint(0, 0), FImage);
+}
+
+void TBoiteDessin::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        Invalider();
 }
 
 void TBoiteDessin::mousePressEvent(QMouseEvent* e)
@@ -182,8 +206,6 @@ struct TFKalvora::TDeplacement {
     double my0 = 0.0;
     QPointer<TDataControl> dc;
     bool termine = false;
-    // Liste des résultats du dernier mouvement, montrée au relâchement.
-    QString resultats;
 };
 
 TFKalvora::TFKalvora(QWidget* parent)
@@ -389,13 +411,11 @@ void TFKalvora::Construire()
     lRes->setSpacing(1);
     lRes->addWidget(Etiquette(QStringLiteral("RESULTATS (x y contrainte MPa)"), PnResult,
                               QStringLiteral("LbResultats")));
-    M = new QPlainTextEdit(PnResult);
+    M = new TListeResultats(PnResult);
     Nommer(M, QStringLiteral("M"), QStringLiteral("Résultats"),
            QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
     M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
-    M->setReadOnly(true);
     M->setFont(PoliceFixe());
-    M->setLineWrapMode(QPlainTextEdit::NoWrap);
     M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lRes->addWidget(M, 1);
@@ -600,6 +620,7 @@ void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
     // Le calcul montré reprend le dessin à la copie d'un glisser terminé.
     if (FDeplacement && FDeplacement->termine)
         FDeplacement.reset();
+    pb->Invalider();
     GEdRepere->AfficherValeurS(DA.Repere);
     GedMaxIter->AfficherValeurI(DA.Data.maxiter);
     GedPrec->AfficherValeurD(DA.Data.precision);
@@ -639,19 +660,9 @@ bool TFKalvora::ChampValide(TChampFiche champ)
 
 void TFKalvora::AfficherResultats(const QString& texte)
 {
-    // Pendant un glisser, une longue liste (une ligne par sommet comprimé)
-    // n'est montrée qu'au relâchement : la mettre en page à chaque mouvement
-    // coûterait plus que le calcul lui-même. Celle d'une section ordinaire
-    // suit la souris.
-    constexpr qsizetype LignesSuivies = 200;
-    if (FDeplacement && !FDeplacement->termine) {
-        FDeplacement->resultats = texte;
-        if (texte.count(QLatin1Char('\n')) > LignesSuivies)
-            return;
-    }
-    QString t = texte;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    M->setPlainText(t);
+    // La liste ne met en page que ses lignes visibles : même celle d'une
+    // section de milliers de sommets suit la souris pendant un glisser.
+    M->SetTexte(texte);
 }
 
 void TFKalvora::AfficherStatut(const QString& texte)
@@ -691,7 +702,7 @@ void TFKalvora::RedessinerSection()
     FStatutCalcul = FStatut;
     // Fin d'un calcul (ou sa validation) : la mention du noyau suit.
     MajStatut();
-    pb->update();
+    pb->Invalider();
 }
 
 void TFKalvora::Oublier(const TDonneesAppli* DA)
@@ -703,7 +714,7 @@ void TFKalvora::Oublier(const TDonneesAppli* DA)
     }
     if (!DA || DA == FDAactif) {
         FDAactif = nullptr;
-        pb->update();
+        pb->Invalider();
     }
 }
 
@@ -790,7 +801,7 @@ bool TFKalvora::DebutDeplacementCharge(QPoint pixel)
     // sont lus qu'au relâchement, en un seul enregistrement.
     if (FDC)
         FDC->DebutModifParBouton(NomDeplacementCharge);
-    pb->update();
+    pb->Invalider();
     return true;
 }
 
@@ -855,8 +866,6 @@ void TFKalvora::TerminerDeplacement(bool valider, QPoint pixel)
         GEdMy->TypeText(FDeplacement->texteMy);
     }
     FDeplacement->termine = true;
-    if (valider)
-        AfficherResultats(FDeplacement->resultats);
     const QPointer<TDataControl> dc = FDeplacement->dc;
     if (dc) {
         // Les deux moments lus ensemble dans les calculs sélectionnés : un
@@ -874,7 +883,7 @@ void TFKalvora::TerminerDeplacement(bool valider, QPoint pixel)
     // Un glisser validé garde sa copie au dessin jusqu'au prochain affichage,
     // qui recalcule le calcul avec les moments lus.
     MajStatut();
-    pb->update();
+    pb->Invalider();
 }
 
 // ---------------------------------------------------------------- Boutons
@@ -1002,7 +1011,7 @@ void TFKalvora::pbClick()
 {
     if (FDC)
         FDC->EnregistrerChangements();
-    pb->update();
+    pb->Invalider();
 }
 
 bool TFKalvora::BtResulPPClick()

@@ -5,7 +5,9 @@
 // de la fenêtre de base. Ses champs sont liés au contrôleur de données de la
 // fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
 #include "calc/UinterfaceAppli.h"
+#include "ui/UListeResultats.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -16,7 +18,6 @@ class QCheckBox;
 class QLabel;
 class QMimeData;
 class QPainter;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class TDataControl;
@@ -41,6 +42,11 @@ public:
     // Le glisser est interrompu sans relâchement (boîte cachée).
     std::function<void()> OnAbandonGlisser;
     bool GlisserEnCours() const { return FGlisser; }
+    // Le dessin a changé : il sera refait au prochain affichage. Sans cela,
+    // la boîte repeint l'image du dernier dessin (fenêtre découverte,
+    // capture), sans reconstruire les milliers de traits d'une grande
+    // section.
+    void Invalider();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -48,9 +54,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     bool FGlisser = false;
+    QImage FImage;
 };
 
 class TFKalvora : public QWidget, public TFenetreCalcul {
@@ -142,7 +150,7 @@ public:
     TdcGenEdit* GEdMx = nullptr;
     TdcGenEdit* GEdMy = nullptr;
     QWidget* PnResult = nullptr;
-    QPlainTextEdit* M = nullptr;
+    TListeResultats* M = nullptr;
     QWidget* PnImg = nullptr;
     QCheckBox* CkBxNoDessCtr = nullptr;
     QCheckBox* CkBxDessNoyau = nullptr;

@@ -516,3 +516,74 @@ TEST_F(BarreOnglets, TrenteOngletsDefilesEnGlissement)
 }
 
 } // namespace
+
+// Une suite d'ajouts, d'insertions, de suppressions et de changements comparée
+// à une liste tenue à part : les noms et identités lus restent ceux des
+// textes à chaque pas, y compris après avoir tout supprimé puis rajouté.
+TEST_F(BarreOnglets, NomsEtIdentitesSuiventChaqueOperation)
+{
+    QStringList noms;
+    QList<quint64> ids;
+    auto verifier = [&](const char* pas) {
+        QStringList texteIds;
+        for (quint64 id : ids)
+            texteIds << QString::number(id);
+        ASSERT_EQ(Barre->TabsCount(), noms.size()) << pas;
+        EXPECT_EQ(Barre->TCtoStr(false), noms.join(QStringLiteral("\r\n")) + QLatin1Char('\t')
+                                             + texteIds.join(QLatin1Char(' ')))
+            << pas;
+        for (int i = 0; i < noms.size(); ++i) {
+            EXPECT_EQ(Barre->GetTab(i), noms[i]) << pas;
+            EXPECT_EQ(quint64(reinterpret_cast<quintptr>(Barre->GetObjet(i))), ids[i]) << pas;
+            EXPECT_EQ(Barre->IndexObjet(reinterpret_cast<void*>(quintptr(ids[i]))), int(ids.indexOf(ids[i])))
+                << pas;
+        }
+    };
+    auto ajouter = [&](const QString& n, quint64 id) {
+        Barre->AddTabObjet(n, reinterpret_cast<void*>(quintptr(id)));
+        noms << n;
+        ids << id;
+    };
+    for (int tour = 0; tour < 2; ++tour) {
+        ajouter(QStringLiteral("a"), 1);
+        ajouter(QString(), 2);
+        ajouter(QStringLiteral("c"), 3);
+        verifier("ajouts");
+        Barre->InsertTabObjet(1, QStringLiteral("b"), reinterpret_cast<void*>(quintptr(9)));
+        noms.insert(1, QStringLiteral("b"));
+        ids.insert(1, 9);
+        verifier("insertion");
+        Barre->SetTab(2, QStringLiteral("vide nommé"));
+        noms[2] = QStringLiteral("vide nommé");
+        Barre->SetObjet(0, reinterpret_cast<void*>(quintptr(42)));
+        ids[0] = 42;
+        verifier("changements");
+        ajouter(QStringLiteral("d"), 4);
+        Barre->DeleteTab(1);
+        noms.removeAt(1);
+        ids.removeAt(1);
+        verifier("suppression");
+        while (Barre->TabsCount() > 0)
+            Barre->DeleteTab(0);
+        noms.clear();
+        ids.clear();
+        verifier("tout supprimé");
+    }
+}
+
+// Trois cents onglets ajoutés un à un : le dernier est visible, et la barre
+// commence au premier onglet d'où tous jusqu'au dernier tiennent.
+TEST_F(BarreOnglets, AjoutsNombreuxDernierVisible)
+{
+    Remplir(300);
+    const int dernier = Barre->TabsCount() - 1;
+    const int premier = Barre->PremierTab();
+    int largeur = 0;
+    for (int i = premier; i <= dernier; ++i)
+        largeur += Barre->LargeurTab(i);
+    EXPECT_LE(largeur, Barre->ZoneTabsWidth());
+    EXPECT_GT(largeur + Barre->LargeurTab(premier - 1), Barre->ZoneTabsWidth());
+    Barre->update();
+    QApplication::processEvents();
+    EXPECT_FALSE(Barre->RectTab(dernier).isEmpty());
+}

@@ -268,7 +268,8 @@ TEST_F(OngletsObjets, SupprimerAEtCPuisAnnuler)
     EXPECT_EQ(DC->PileDefaire(), enreg);
     // c d'abord, puis a : a est le plus récent de la réserve.
     EXPECT_EQ(TC->TabsSupprimes(), Id(a) + QLatin1Char(' ') + Id(c));
-    EXPECT_EQ(Changes, 2);
+    // Un seul changement pour l'opération, quel que soit le nombre d'onglets.
+    EXPECT_EQ(Changes, 1);
 
     DC->Undo();
     EXPECT_EQ(Noms(), PGabc);
@@ -373,7 +374,7 @@ TEST_F(OngletsObjets, InsererAvantLOngletSelectionneAnnulerRetablir)
     EXPECT_EQ(TC->ObjetTab(2), n);
     EXPECT_EQ(TC->SelTabs(), QStringLiteral("  X  "));
     EXPECT_EQ(TC->TabsSupprimes(), QString());
-    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Changes, 1);
 
     // PG sélectionné : « Insérer » ajoute en fin, PG reste l'onglet 0.
     Cliquer(0);

@@ -146,6 +146,25 @@ def texte(acc):
         return acc.name
 
 
+def lignes(acc):
+    """Les noms des enfants d'une liste : ses lignes visibles."""
+    return [acc.getChildAtIndex(i).name for i in range(acc.childCount)]
+
+
+def application_du_processus(pid, nom="kalvora", delai=20.0):
+    """L'application d'un processus donné : un programme fermé juste avant
+    peut rester un moment inscrit sur le bus sous le même nom."""
+    def chercher():
+        bureau = pyatspi.Registry.getDesktop(0)
+        for i in range(bureau.childCount):
+            app = bureau.getChildAtIndex(i)
+            if app is not None and app.name and app.name.lower().startswith(nom) \
+                    and app.get_process_id() == pid:
+                return app
+        return None
+    return attendre(chercher, delai, "application %s (%d) introuvable par AT-SPI" % (nom, pid))
+
+
 def fenetre(titre_regex, delai=20):
     sortie = subprocess.run(["xdotool", "search", "--sync", "--name", titre_regex],
                             capture_output=True, text=True, timeout=delai)

@@ -151,8 +151,8 @@ def principal():
     taper_dans(app, "My (kNm)", "5")
     A.touche("Return")
     verifier(attendre_etat(app, "Essai", "solution trouvée"), "« Essai » vert")
-    resultats = champ(app, "Résultats")
-    verifier(A.attendre(lambda: "60 * X + 0 * Y + 100 = 0" in A.texte(resultats), 5), "axe « 60 * X + 0 * Y + 100 = 0 »")
+    resultats = A.trouver(app, "Résultats", "list")
+    verifier(A.attendre(lambda: "60 * X + 0 * Y + 100 = 0" in A.lignes(resultats), 5), "axe « 60 * X + 0 * Y + 100 = 0 »")
     A.capture(os.path.join(CAPTURES, "4-essai.png"))
 
     # Enregistrer, puis changer le mémo.

@@ -1,0 +1,182 @@
+"""Essai de bout en bout d'une grande section, dans une vraie fenêtre X : un
+contour de 10 000 points collé d'un tableur, calculé ; chercher ensuite un
+champ par son nom accessible (AT-SPI) doit rester immédiat, comme pour un
+lecteur d'écran, et la liste des résultats donne ses lignes visibles.
+
+Usage (sous dbus-run-session et session.sh) : test_grand_contour.py DOSSIER_CONSTRUCTION
+"""
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atspi_outils as A  # noqa: E402
+
+CONSTRUCTION = os.path.abspath(sys.argv[1])
+RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
+CAPTURES = os.path.join(CONSTRUCTION, "e2e")
+os.makedirs(CAPTURES, exist_ok=True)
+
+NB_POINTS = 10000
+# Une recherche par nom prend moins d'une seconde ; sur une machine chargée,
+# où la même recherche sur la petite section prend déjà plus, le grand texte
+# ne doit pas la ralentir de plus de moitié.
+DELAI_RECHERCHE = 1.0
+
+
+def delai_permis(avant):
+    return max(DELAI_RECHERCHE, 1.5 * avant)
+
+reussis = 0
+echecs = 0
+
+
+def verifier(condition, message):
+    global reussis, echecs
+    if condition:
+        reussis += 1
+        print("ok   :", message, flush=True)
+    else:
+        echecs += 1
+        print("ÉCHEC:", message, flush=True)
+
+
+def onglet(app, nom):
+    return A.trouver(app, nom, "page tab")
+
+
+def attendre_etat(app, nom, mots, delai=30):
+    try:
+        return A.attendre(lambda: mots in onglet(app, nom).description, delai)
+    except A.EchecEssai:
+        return False
+
+
+def presse_papiers(texte):
+    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE)
+    p.communicate(texte.encode("utf-8"))
+    time.sleep(0.3)
+
+
+def cercle_tableur(n, rayon):
+    """Deux colonnes séparées par une tabulation, virgule décimale, dans le
+    sens des aiguilles d'une montre."""
+    lignes = []
+    for i in range(n):
+        th = -2 * math.pi * i / n
+        lignes.append(("%.9f\t%.9f" % (rayon * math.cos(th), rayon * math.sin(th))).replace(".", ","))
+    return "\n".join(lignes) + "\n"
+
+
+def duree_recherche(app, nom, role):
+    debut = time.monotonic()
+    acc = A.trouver(app, nom, role, delai=30)
+    return acc, time.monotonic() - debut
+
+
+def lancer(doc, proc_ref):
+    """kalvora sur le document, la fenêtre de révision fermée (elle passe
+    devant à chaque démarrage avec ces réglages), la fenêtre activée."""
+    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc_ref.append(proc)
+    app = A.application_du_processus(proc.pid)
+    try:
+        revision = A.boite(app, delai=6)
+        A.cliquer(A.trouver(revision, "OK", "push button"))
+    except A.EchecEssai:
+        pass
+    fen = A.fenetre("^Kalvora : ")
+    A.activer(fen)
+    return proc, fen, app
+
+
+def principal(proc_ref):
+    travail = tempfile.mkdtemp()
+    doc = os.path.join(travail, "semelle.KVR")
+    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
+
+    proc, fen, app = lancer(doc, proc_ref)
+
+    # Avant : la recherche d'un champ sur la petite section, pour mémoire.
+    A.cliquer(onglet(app, "Tiers central"))
+    _, avant = duree_recherche(app, "N (kN)", "text")
+    print("recherche de « N (kN) », petite section : %.3f s" % avant, flush=True)
+
+    # Le cercle collé d'un tableur, N 1000 et My 13 500 (une partie décomprimée).
+    presse_papiers(cercle_tableur(NB_POINTS, 25.0))
+    A.cliquer(A.trouver(app, "Coller depuis tableur", "push button"))
+    n = A.trouver(app, "N (kN)", "text")
+    A.cliquer(n)
+    A.touche("ctrl+a")
+    A.taper("1000")
+    A.touche("Tab")
+    A.touche("ctrl+a")
+    A.taper("0")
+    A.touche("Tab")
+    A.touche("ctrl+a")
+    A.taper("13500")
+    A.touche("Return")
+    verifier(attendre_etat(app, "Tiers central", "solution trouvée"), "cercle de 10 000 points calculé")
+    statut = A.trouver(app, "Ligne d'état", "label")
+    verifier(A.attendre(lambda: "Solution trouvée" in statut.description, 30), "ligne d'état « Solution trouvée »")
+    A.capture(os.path.join(CAPTURES, "grand-contour.png"))
+
+    # La recherche par nom, section de 10 000 points montrée.
+    for nom, role in (("N (kN)", "text"), ("Résultats", None), ("Rafraichir", "push button")):
+        acc, duree = duree_recherche(app, nom, role)
+        print("recherche de « %s » : %.3f s" % (nom, duree), flush=True)
+        verifier(duree < delai_permis(avant), "« %s » trouvé par son nom en moins d'une seconde" % nom)
+
+    # La liste des résultats donne ses lignes visibles, pas des milliers.
+    resultats = A.trouver(app, "Résultats", "list")
+    lignes = A.lignes(resultats)
+    verifier(0 < len(lignes) < 200, "liste des résultats : %d lignes exposées" % len(lignes))
+    verifier(bool(lignes) and lignes[0].startswith("Résultat en "), "première ligne « Résultat en … »")
+
+    # Enregistré, fermé puis rouvert : le grand texte chargé du document.
+    A.activer(fen)
+    A.touche("ctrl+s")
+    time.sleep(1)
+    fermer(proc, fen)
+    proc, fen, app = lancer(doc, proc_ref)
+    A.cliquer(onglet(app, "Tiers central"))
+    verifier(attendre_etat(app, "Tiers central", "solution trouvée"), "rouvert : cercle calculé")
+    for nom, role in (("N (kN)", "text"), ("Coordonnées des points", "text")):
+        acc, duree = duree_recherche(app, nom, role)
+        print("rouvert, recherche de « %s » : %.3f s" % (nom, duree), flush=True)
+        verifier(duree < delai_permis(avant), "rouvert : « %s » trouvé par son nom en moins d'une seconde" % nom)
+    fermer(proc, fen)
+
+
+def fermer(proc, fen):
+    A.activer(fen)
+    A.touche("alt+x")
+    try:
+        proc.wait(15)
+    except subprocess.TimeoutExpired:
+        pass
+    verifier(proc.poll() is not None, "le programme se ferme")
+
+
+if __name__ == "__main__":
+    lance = []
+    try:
+        principal(lance)
+    except Exception as e:  # un contrôle introuvable arrête l'essai
+        echecs += 1
+        print("ÉCHEC:", e, flush=True)
+        try:
+            A.capture(os.path.join(CAPTURES, "echec-grand-contour.png"))
+        except Exception:
+            pass
+    finally:
+        for p in lance:
+            if p.poll() is None:
+                p.kill()
+    print("%d passed, %d failed" % (reussis, echecs))
+    sys.exit(1 if echecs else 0)
