@@ -3,6 +3,9 @@
 // expressions dans les champs liés : un contrôleur avec ses boutons de
 // liste, trois champs du torseur liés à des objets d'essai, et l'action
 // dans une liste ou une boîte pendant que sa boucle tourne.
+#include "OutilsBoite.h"
+#include "QuandFenetre.h"
+
 #include "binding/CDataControl.h"
 #include "binding/USelUR.h"
 #include "expr/UMiniInput.h"
@@ -57,38 +60,6 @@ public:
     }
     void AnnulerRetablir(int, const QString&) override {}
 };
-
-inline bool Activer(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-// Agit dans la prochaine fenêtre surgissante ou modale de type T dès
-// qu'elle est montrée (sa boucle tourne pendant ce temps) ; une fenêtre que
-// l'action laisse ouverte est fermée, pour ne jamais bloquer le test.
-template <class T>
-void Quand(QObject* proprietaire, std::function<void(T*)> action)
-{
-    auto* minuterie = new QTimer(proprietaire);
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
-        QWidget* w = QApplication::activePopupWidget();
-        if (!w)
-            w = QApplication::activeModalWidget();
-        auto* f = qobject_cast<T*>(w);
-        if (!f || !f->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        if (f->isModal())
-            Activer(f);
-        action(f);
-        if (f->isVisible())
-            f->hide();
-    });
-    minuterie->start();
-}
 
 class FenetreEdition : public ::testing::Test {
 protected:
@@ -210,14 +181,7 @@ protected:
 
     bool Expression(TdcGenEdit* champ, const QString& texte)
     {
-        return Egal(champ, [&](TFMiniInput* f) {
-            f->Ed->selectAll();
-            if (texte.isEmpty())
-                QTest::keyClick(f->Ed, Qt::Key_Delete);
-            else
-                QTest::keyClicks(f->Ed, texte);
-            QTest::keyClick(f->Ed, Qt::Key_Return);
-        });
+        return Egal(champ, [&](TFMiniInput* f) { TaperEtConfirmer(f, texte); });
     }
 
     void Focus(TdcGenEdit* champ)

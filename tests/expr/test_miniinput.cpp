@@ -23,7 +23,7 @@ protected:
         auto* champ = new QLineEdit(fenetre.get());
         champ->setGeometry(300, 100, 180, 24);
         fenetre->show();
-        ASSERT_TRUE(ActiverFenetre(fenetre.get()));
+        ASSERT_TRUE(Activer(fenetre.get()));
     }
     void TearDown() override { fenetre.reset(); }
 
@@ -44,7 +44,7 @@ TEST_F(BoiteTest, PlaceeSurLeChampAvecSesAidesEtDetruiteEnsuite)
     QString aidePn, aideLabel, aideEd, libelle, texteEd, selection;
     bool focus = false;
     QPointer<TFMiniInput> boite;
-    QuandBoite(&minuteries, [&](TFMiniInput* f) {
+    Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
         boite = f;
         coin = f->pos();
         largeurPn = f->Pn->width();
@@ -82,7 +82,7 @@ TEST_F(BoiteTest, PlaceeSurLeChampAvecSesAidesEtDetruiteEnsuite)
 TEST_F(BoiteTest, InfobulleLaPartieAvantLaBarreAvecSautDeLigne)
 {
     QString aidePn, aideLabel;
-    QuandBoite(&minuteries, [&](TFMiniInput* f) {
+    Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
         aidePn = f->Pn->toolTip();
         aideLabel = f->Label1->toolTip();
         QTest::keyClick(f->Ed, Qt::Key_Escape);
@@ -97,7 +97,7 @@ TEST_F(BoiteTest, InfobulleLaPartieAvantLaBarreAvecSautDeLigne)
 TEST_F(BoiteTest, PetitChampBoiteAuMoinsLargeDeSonMinimum)
 {
     int largeurPn = 0, largeurEd = 0;
-    QuandBoite(&minuteries, [&](TFMiniInput* f) {
+    Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
         largeurPn = f->Pn->width();
         largeurEd = f->Ed->width();
         QTest::keyClick(f->Ed, Qt::Key_Escape);
@@ -129,7 +129,7 @@ TEST_F(BoiteTest, EntreeEtEchapAuRelachement)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         bool ouverteApresAppui = false;
-        QuandBoite(&minuteries, [&](TFMiniInput* f) {
+        Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
             f->Ed->selectAll();
             QTest::keyClick(f->Ed, Qt::Key_Delete);
             QTest::keyClicks(f->Ed, QString::fromUtf8(c.frappe));
@@ -141,13 +141,13 @@ TEST_F(BoiteTest, EntreeEtEchapAuRelachement)
         EXPECT_EQ(Demander(QString(), texte), c.confirme);
         EXPECT_TRUE(ouverteApresAppui);
         EXPECT_EQ(texte, QString::fromUtf8(c.texte));
-        ASSERT_TRUE(ActiverFenetre(fenetre.get()));
+        ASSERT_TRUE(Activer(fenetre.get()));
     }
 }
 
 TEST_F(BoiteTest, FermeeAutrementQueParEntreeRendFaux)
 {
-    QuandBoite(&minuteries, [&](TFMiniInput* f) {
+    Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
         QTest::keyClicks(f->Ed, QStringLiteral("5"));
         f->close();
     });

@@ -28,7 +28,7 @@ protected:
         champ->setMinimumWidth(180);
         disposition->addWidget(champ);
         fenetre->show();
-        ASSERT_TRUE(ActiverFenetre(fenetre.get()));
+        ASSERT_TRUE(Activer(fenetre.get()));
         champ->setFocus(Qt::TabFocusReason);
     }
     void TearDown() override
@@ -49,12 +49,12 @@ protected:
     bool Egal(std::function<void(TFMiniInput*)> action)
     {
         bool ouverte = false;
-        QuandBoite(&minuteries, [&](TFMiniInput* f) {
+        Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
             ouverte = true;
             action(f);
         });
         QTest::keyClick(champ, '=');
-        EXPECT_TRUE(ActiverFenetre(fenetre.get()));
+        EXPECT_TRUE(Activer(fenetre.get()));
         // La minuterie d'une boîte qui n'est pas venue ne doit pas agir sur
         // la suivante.
         qDeleteAll(minuteries.findChildren<QTimer*>());

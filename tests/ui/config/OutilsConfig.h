@@ -3,6 +3,7 @@
 // isolés, fichier des textes à un chemin du test, action sur le prochain
 // dialogue modal, une exécution complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
+#include "QuandFenetre.h"
 
 #include "calc/UTextesNdc.h"
 #include "docs/CDocFich.h"
@@ -15,48 +16,21 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-// Rend la fenêtre active comme le ferait un clic de l'utilisateur.
-inline bool Activer(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
 // Agit sur le prochain dialogue modal de type T dès qu'il est montré et
-// actif. Un dialogue que l'action laisse ouvert est refusé (le test ne reste
-// pas bloqué) et compte comme un échec. Les minuteries appartiennent à
-// `proprietaire` : un dialogue qui ne vient jamais ne laisse rien après le
-// test.
+// actif. Un dialogue que l'action laisse ouvert, ou qui ne devient pas
+// actif, fait échouer le test (sans le bloquer).
 template <class T>
 void QuandModal(QObject* proprietaire, std::function<void(T*)> action)
 {
-    auto* minuterie = new QTimer(proprietaire);
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        EXPECT_TRUE(Activer(w));
-        QPointer<T> garde(w);
-        action(w);
-        if (garde && garde->isVisible()) {
-            ADD_FAILURE() << "dialogue resté ouvert : " << garde->objectName().toStdString();
-            garde->reject();
-        }
-    });
-    minuterie->start();
+    Quand<T>(proprietaire, std::move(action), TFenetreLaissee::Echec);
 }
 
 // Clic réel sur un élément de la barre de menus, puis, s'il ouvre un menu,

@@ -3,6 +3,7 @@
 // d'interaction qui note aussi la valeur de départ des saisies, action sur
 // le prochain dialogue modal, session complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
+#include "QuandFenetre.h"
 
 #include "docs/CDocFich.h"
 #include "files/Uglob2.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -34,38 +34,6 @@ public:
         return TInteractionScriptee::SaisirTexte(titre, invite, valeur);
     }
 };
-
-// Rend la fenêtre active comme le ferait un clic de l'utilisateur.
-inline bool Activer(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-// Agit sur le prochain dialogue modal de type T dès qu'il est montré et
-// actif (la boucle du dialogue tourne pendant ce temps). Les minuteries
-// appartiennent à `proprietaire` : un dialogue qui ne vient jamais ne laisse
-// rien derrière le test.
-template <class T>
-void QuandModal(QObject* proprietaire, std::function<void(T*)> action)
-{
-    auto* minuterie = new QTimer(proprietaire);
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        Activer(w);
-        action(w);
-        // Une vérification manquée dans l'action ne laisse pas le dialogue
-        // ouvert : le test continue et échoue au lieu d'attendre.
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            d->reject();
-    });
-    minuterie->start();
-}
 
 // Un document sans calcul écrit sur disque, avec ces lignes d'en-tête.
 inline void EcrireDocument(const QString& chemin, const QStringList& proprietes, const QString& memo = {})
@@ -91,7 +59,7 @@ public:
         InstallerDialoguesDocument(*base);
         base->DF->ArgumentsLC = document.isEmpty() ? QStringList() : QStringList{document};
         FRevision = std::move(revision);
-        QuandModal<QDialog>(&FMinuteries, [this](QDialog* d) {
+        Quand<QDialog>(&FMinuteries, [this](QDialog* d) {
             auto* f = qobject_cast<TFinfoRev*>(d);
             RevisionMontreeAuDemarrage = f != nullptr;
             if (f && FRevision)

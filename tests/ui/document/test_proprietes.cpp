@@ -76,7 +76,7 @@ protected:
 
     bool Montrer(const std::function<void(TFPropEdit*)>& action)
     {
-        QuandModal<TFPropEdit>(&minuteries, action);
+        Quand<TFPropEdit>(&minuteries, action);
         return dlg->Executer(FH, QString());
     }
 };
@@ -289,7 +289,7 @@ protected:
     static void Proprietes(TSession& s, const std::function<void(TFPropEdit*)>& action)
     {
         bool vu = false;
-        QuandModal<TFPropEdit>(&s.FMinuteries, [&](TFPropEdit* d) {
+        Quand<TFPropEdit>(&s.FMinuteries, [&](TFPropEdit* d) {
             vu = true;
             action(d);
         });
@@ -382,7 +382,7 @@ TEST_F(ProprietesDocument, SansDocumentLaCommandeNeFaitRien)
     TSession s(QStringLiteral("1.0.0.0"), QString());
     ASSERT_EQ(s.base->Document(), nullptr);
     bool vu = false;
-    QuandModal<TFPropEdit>(&s.FMinuteries, [&](TFPropEdit* d) {
+    Quand<TFPropEdit>(&s.FMinuteries, [&](TFPropEdit* d) {
         vu = true;
         d->reject();
     });

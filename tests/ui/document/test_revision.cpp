@@ -82,7 +82,7 @@ TEST_F(Revision, MontreeAuDemarrageJusquACeQuOnCoche)
         TSession s(QStringLiteral("1.0.0.0"), QString());
         EXPECT_FALSE(s.RevisionMontreeAuDemarrage);
         bool vue = false;
-        QuandModal<TFinfoRev>(&s.FMinuteries, [&](TFinfoRev* f) {
+        Quand<TFinfoRev>(&s.FMinuteries, [&](TFinfoRev* f) {
             vue = true;
             EXPECT_EQ(f->LbRev->text(), QStringLiteral("Révision 1.0.0.0"));
             EXPECT_TRUE(f->CkBxNoAffi->isChecked());

@@ -2,6 +2,8 @@
 // calcul, logée dans la fenêtre de base avec un document ouvert : vraies
 // touches et clics, le calcul refait, l'enregistrement écrit.
 #include "../../settings/EnvReglages.h"
+#include "OutilsBoite.h"
+#include "QuandFenetre.h"
 
 #include "binding/CDataControl.h"
 #include "binding/CTabControl.h"
@@ -34,35 +36,6 @@
 #include <memory>
 
 namespace {
-
-bool Activer(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-template <class T>
-void Quand(QObject* proprietaire, std::function<void(T*)> action)
-{
-    auto* minuterie = new QTimer(proprietaire);
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
-        QWidget* w = QApplication::activePopupWidget();
-        if (!w)
-            w = QApplication::activeModalWidget();
-        auto* f = qobject_cast<T*>(w);
-        if (!f || !f->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        if (f->isModal())
-            Activer(f);
-        action(f);
-        if (f->isVisible())
-            f->hide();
-    });
-    minuterie->start();
-}
 
 // Un carré de 1 m sous un petit moment My : avec N = 150 toute la section
 // est comprimée, avec N = 6 la charge sort du noyau central ; les deux se
@@ -147,9 +120,7 @@ protected:
         Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
             ouverte = true;
             boite = f->grab();
-            f->Ed->selectAll();
-            QTest::keyClicks(f->Ed, texte);
-            QTest::keyClick(f->Ed, Qt::Key_Return);
+            TaperEtConfirmer(f, texte);
         });
         QTest::keyClick(champ, '=');
         EXPECT_TRUE(Activer(base.get()));

@@ -3,6 +3,7 @@
 // des contours du calcul remplacé d'une seule saisie, annulation, refus.
 #include "DessinDxfTest.h"
 #include "FenetresTest.h"
+#include "QuandFenetre.h"
 
 #include "engine/ImportDxf.h"
 #include "ui/UImportDxf.h"
@@ -13,7 +14,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -34,18 +34,10 @@ protected:
     void QuandLaBoiteSOuvre(std::function<void(TFImportDxf*)> manoeuvre)
     {
         FBoiteVue = false;
-        auto* minuterie = new QTimer(base.get());
-        minuterie->setInterval(20);
-        QObject::connect(minuterie, &QTimer::timeout, minuterie, [this, minuterie, manoeuvre] {
-            auto* boite = qobject_cast<TFImportDxf*>(QApplication::activeModalWidget());
-            if (!boite || !boite->isVisible())
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
+        Quand<TFImportDxf>(base.get(), [this, manoeuvre](TFImportDxf* boite) {
             FBoiteVue = true;
             manoeuvre(boite);
         });
-        minuterie->start();
     }
     bool FBoiteVue = false;
 
