@@ -2,6 +2,7 @@
 // dans un préfixe vide : le programme installé trouve ses exemples et écrit
 // le rapport PDF d'un exemple, une page par calcul au moins.
 #include "OutilsCli.h"
+#include "TextePdf.h"
 
 #include <gtest/gtest.h>
 
@@ -44,24 +45,12 @@ TEST(Installation, PrefixeVidePuisRapportDUnExemple)
     EXPECT_EQ(calcul.exitCode(), 0) << calcul.readAllStandardError().toStdString();
     const QString sortie = QString::fromUtf8(calcul.readAllStandardOutput());
 
-    QProcess texte;
-    texte.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(texte.waitForFinished(60000));
-    const QString contenu = QString::fromUtf8(texte.readAllStandardOutput());
-    QSet<QString> lignes;
-    for (const QString& l : contenu.split(QRegularExpression(QStringLiteral("[\n\f]"))))
-        lignes.insert(l.simplified());
+    const TTextePdf texte = LirePdf(pdf);
     // Le mémo, le récapitulatif puis les trois calculs de l'exemple, chacun
     // sur sa page.
-    EXPECT_EQ(contenu.count(QLatin1Char('\f')), 5);
-    EXPECT_EQ(contenu.count(QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE")), 3);
-    for (const QString& l : sortie.split(QLatin1Char('\n'))) {
-        const QString c = l.simplified();
-        if (!c.isEmpty()) {
-            EXPECT_TRUE(lignes.contains(c) || lignes.contains(QStringLiteral("État du calcul : ") + c))
-                << c.toStdString();
-        }
-    }
+    EXPECT_EQ(texte.pages, 5);
+    EXPECT_EQ(texte.texte.count(QStringLiteral("CALCUL DES CONTRAINTES DANS UNE SECTION DE FORME QUELCONQUE")), 3);
+    LignesDeLaSortieDansLePdf(sortie, texte);
 }
 
 namespace {

@@ -4,13 +4,13 @@
 // côté d'une copie du programme.
 #include "LangueInventee.h"
 #include "OutilsCli.h"
+#include "TextePdf.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -117,12 +117,8 @@ TEST(LangueCli, RapportPdfEnAnglais)
     const TResultatCli r =
         LancerCli({doc, QStringLiteral("--pdf"), pdf, QStringLiteral("--langue"), QStringLiteral("english")});
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
-    QProcess texte;
-    texte.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(texte.waitForFinished(60000));
-    QStringList lignes;
-    for (const QString& l : QString::fromUtf8(texte.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("[\n\f]"))))
-        lignes << l.simplified();
+    const TTextePdf texte = LirePdf(pdf);
+    const QStringList& lignes = texte.suite;
     const int pages = 4; // le mémo puis les trois calculs
     for (const QString& attendue :
          {QStringLiteral("Document: ") + QFileInfo(doc).absoluteFilePath(), QStringLiteral("Document memo"),

@@ -1,14 +1,12 @@
 // kalvora-calc --pdf : le rapport PDF des deux modes, lu par pdftotext
 // (poppler-utils) comme le lirait un utilisateur qui y cherche une ligne.
 #include "OutilsCli.h"
+#include "TextePdf.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -17,52 +15,6 @@
 namespace {
 
 const QString Exemples = QStringLiteral(KALVORA_DONNEES_TEST "/../../examples/");
-
-QString Compacte(const QString& ligne)
-{
-    return ligne.simplified();
-}
-
-struct TTextePdf {
-    QString texte;
-    int pages = 0;
-    QSet<QString> lignes; // compactées
-};
-
-TTextePdf LirePdf(const QString& chemin)
-{
-    TTextePdf t;
-    const QString outil = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(outil.isEmpty()) << "pdftotext manque (poppler-utils, scripts/setup)";
-    if (outil.isEmpty())
-        return t;
-    QProcess p;
-    p.start(outil, {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    t.texte = QString::fromUtf8(p.readAllStandardOutput());
-    // pdftotext termine chaque page par un saut de page.
-    t.pages = int(t.texte.count(QLatin1Char('\f')));
-    for (const QString& l : t.texte.split(QRegularExpression(QStringLiteral("[\n\f]"))))
-        t.lignes.insert(Compacte(l));
-    return t;
-}
-
-// Chaque ligne non vide de la sortie texte (notes et lignes d'état) se
-// retrouve entière, sur une ligne du PDF.
-void LignesPresentes(const QString& sortie, const TTextePdf& pdf)
-{
-    int vues = 0;
-    for (const QString& l : sortie.split(QLatin1Char('\n'))) {
-        const QString c = Compacte(l);
-        if (c.isEmpty())
-            continue;
-        ++vues;
-        // La ligne d'état suit la note, présentée comme telle.
-        EXPECT_TRUE(pdf.lignes.contains(c) || pdf.lignes.contains(QStringLiteral("État du calcul : ") + c))
-            << "ligne absente du PDF : " << c.toStdString();
-    }
-    EXPECT_GT(vues, 20);
-}
 
 } // namespace
 
@@ -80,7 +32,7 @@ TEST(RapportPdf, DocumentUnePageParCalculPlusLeMemo)
     // Le mémo, le récapitulatif, puis trois calculs d'une page chacun (note
     // et dessin).
     EXPECT_EQ(t.pages, 5);
-    LignesPresentes(texte.sortie, t);
+    EXPECT_GT(LignesDeLaSortieDansLePdf(texte.sortie, t), 20);
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(t.lignes.contains(QStringLiteral("page %1 / 5").arg(n))) << n;
     // Le récapitulatif est celui de --recap.

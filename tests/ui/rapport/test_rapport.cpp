@@ -14,6 +14,8 @@
 #include "ui/Ukalvora.h"
 #include "util/Interaction.h"
 
+#include "TextePdf.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -56,29 +58,6 @@ void Repos()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-}
-
-struct TTextePdf {
-    QString texte;
-    int pages = 0;
-    QSet<QString> lignes; // espaces compactés
-};
-
-TTextePdf LirePdf(const QString& chemin)
-{
-    TTextePdf t;
-    const QString outil = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(outil.isEmpty()) << "pdftotext manque (poppler-utils, scripts/setup)";
-    if (outil.isEmpty())
-        return t;
-    QProcess p;
-    p.start(outil, {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    t.texte = QString::fromUtf8(p.readAllStandardOutput());
-    t.pages = int(t.texte.count(QLatin1Char('\f')));
-    for (const QString& l : t.texte.split(QRegularExpression(QStringLiteral("[\n\f]"))))
-        t.lignes.insert(l.simplified());
-    return t;
 }
 
 // Toutes les lignes de la note de ce calcul, entières, dans le PDF.
