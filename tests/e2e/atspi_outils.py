@@ -2,7 +2,9 @@
 par son nom accessible (AT-SPI), le viser avec la vraie souris et le clavier
 (xdotool), prendre des captures d'écran."""
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 import pyatspi
@@ -200,3 +202,89 @@ def dossiers(argv):
     captures = os.path.join(construction, "e2e")
     os.makedirs(captures, exist_ok=True)
     return construction, racine, captures
+
+
+class Essai:
+    """Le cadre commun d'un essai : dossiers (construction, sources,
+    captures), programmes, bilan, documents de travail, démarrage du
+    programme de bureau, et la fin (échec inattendu noté avec une capture,
+    programmes lancés arrêtés, bilan)."""
+
+    def __init__(self, argv, nom):
+        self.construction, self.racine, self.captures = dossiers(argv)
+        self.kalvora = os.path.join(self.construction, "app", "kalvora")
+        self.kalvora_calc = os.path.join(self.construction, "cli", "kalvora-calc")
+        self.nom = nom
+        self.bilan = Bilan()
+        self.verifier = self.bilan.verifier
+        self.lances = []
+        self.travail = tempfile.mkdtemp()
+
+    def capture(self, nom):
+        return capture(os.path.join(self.captures, nom))
+
+    def exemple(self, nom="semelle_biaxiale.KVR", copie="semelle.KVR"):
+        """Une copie d'un fichier d'exemple dans le dossier de travail."""
+        chemin = os.path.join(self.travail, copie)
+        shutil.copy(os.path.join(self.racine, "examples", nom), chemin)
+        return chemin
+
+    def lancer(self, *arguments):
+        proc = subprocess.Popen([self.kalvora, *arguments], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.lances.append(proc)
+        return proc
+
+    def demarrer(self, *arguments, au_clavier=False):
+        """Lance le programme, ferme la fenêtre de révision que des réglages
+        neufs montrent au démarrage (OK, ou Entrée au clavier) et active la
+        fenêtre principale ; rend (processus, fenêtre, application)."""
+        proc = self.lancer(*arguments)
+        fen = fenetre("^Kalvora : ")
+        app = application("kalvora")
+        try:
+            revision = boite(app, delai=6)
+            if au_clavier:
+                touche("Return")
+            else:
+                cliquer(trouver(revision, "OK", "push button"))
+        except EchecEssai:
+            pass
+        activer(fen)
+        return proc, fen, app
+
+    def fermer(self, proc, fen, message, app=None, reponse=None, facultative=False):
+        """Alt+X dans la fenêtre principale, `reponse` (« Oui », « Non »)
+        cliquée dans la question d'enregistrement (une question
+        `facultative` peut ne pas venir), puis vérifie que le programme
+        s'arrête."""
+        activer(fen)
+        touche("alt+x")
+        if reponse:
+            try:
+                cliquer(trouver(boite(app, delai=3 if facultative else 10), reponse, "push button"))
+            except EchecEssai:
+                if not facultative:
+                    raise
+        try:
+            proc.wait(15)
+        except subprocess.TimeoutExpired:
+            pass
+        return self.verifier(proc.poll() is not None, message)
+
+    def executer(self, principal):
+        """Joue l'essai et rend le code de sortie du script."""
+        try:
+            principal()
+        except Exception as e:  # un contrôle introuvable arrête l'essai
+            self.verifier(False, str(e))
+            try:
+                self.capture("%s-echec.png" % self.nom)
+            except Exception:
+                pass
+        finally:
+            for p in self.lances:
+                if p.poll() is None:
+                    p.kill()
+                    p.wait()
+        return self.bilan.conclure()

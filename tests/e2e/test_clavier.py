@@ -10,20 +10,15 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-KALVORA_CALC = os.path.join(CONSTRUCTION, "cli", "kalvora-calc")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-BILAN = A.Bilan()
-verifier = BILAN.verifier
+ESSAI = A.Essai(sys.argv, "clavier")
+verifier = ESSAI.verifier
+KALVORA_CALC = ESSAI.kalvora_calc
+CAPTURES = ESSAI.captures
 
 
 def vrai_sous(condition, delai=8):
@@ -87,94 +82,74 @@ def elements_de_menu(app, touche_menu, noms):
 
 
 def principal():
-    travail = tempfile.mkdtemp()
-    premier = os.path.join(travail, "premier.KVR")
-    second = os.path.join(travail, "second.KVR")
+    premier = os.path.join(ESSAI.travail, "premier.KVR")
+    second = os.path.join(ESSAI.travail, "second.KVR")
 
-    proc = subprocess.Popen([KALVORA], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        fen = A.fenetre("^Kalvora : ")
-        app = A.application("kalvora")
-        # Réglages neufs : la fenêtre de révision passe devant ; Entrée la ferme.
-        try:
-            A.boite(app, delai=6)
+    # Réglages neufs : la fenêtre de révision passe devant ; Entrée la ferme.
+    proc, fen, app = ESSAI.demarrer(au_clavier=True)
+
+    # Les éléments des menus, par leur nom accessible (sans « & »).
+    A.touche("ctrl+n")
+    verifier(vrai_sous(lambda: "CAL" in A.titre_fenetre(fen)), "Ctrl+N : nouveau document")
+    calcul = ["Calculer tout", "Ajouter...", "Insérer...", "Dupliquer", "Renommer...", "Supprimer",
+              "Couper", "Copier", "Coller", "Coller avant", "Onglet précédent", "Onglet suivant"]
+    trouves = elements_de_menu(app, "alt+c", calcul)
+    verifier(trouves == calcul, "menu Calcul : " + ", ".join(trouves))
+    trouves = elements_de_menu(app, "alt+e", ["Défaire", "Refaire"])
+    verifier(trouves == ["Défaire", "Refaire"], "menu Edition : " + ", ".join(trouves))
+    A.activer(fen)
+
+    # Ajouter un calcul : le clavier arrive dans les coordonnées.
+    A.touche("ctrl+t")
+    saisir_dans_boite("^Ajouter", "Semelle")
+    verifier(vrai_sous(lambda: onglet_present(app, "Semelle")), "Ctrl+T : onglet « Semelle » ajouté")
+    verifier(texte_champ(app, "Repère") == "Semelle", "repère du nouveau calcul : son nom")
+    for i, ligne in enumerate(["1 0.5", "1 -0.5", "-1 -0.5", "-1 0.5"]):
+        if i:
             A.touche("Return")
-        except A.EchecEssai:
-            pass
-        A.activer(fen)
+        # « -1 » en tête serait pris pour une option de xdotool.
+        A.xdo("type", "--delay", 30, "--", ligne)
+    A.touche("Tab")
+    A.touche("ctrl+a")
+    A.taper("100")
+    A.touche("Tab")
+    statut = A.trouver(app, "Ligne d'état", "label")
+    verifier(vrai_sous(lambda: "Solution trouvée" in statut.description), "Tab jusqu'à N, N = 100 : solution")
+    verifier(texte_champ(app, "N (kN)") == "100.00", "N montré : 100.00")
+    A.capture(os.path.join(CAPTURES, "clavier-1-solution.png"))
 
-        # Les éléments des menus, par leur nom accessible (sans « & »).
-        A.touche("ctrl+n")
-        verifier(vrai_sous(lambda: "CAL" in A.titre_fenetre(fen)), "Ctrl+N : nouveau document")
-        calcul = ["Calculer tout", "Ajouter...", "Insérer...", "Dupliquer", "Renommer...", "Supprimer",
-                  "Couper", "Copier", "Coller", "Coller avant", "Onglet précédent", "Onglet suivant"]
-        trouves = elements_de_menu(app, "alt+c", calcul)
-        verifier(trouves == calcul, "menu Calcul : " + ", ".join(trouves))
-        trouves = elements_de_menu(app, "alt+e", ["Défaire", "Refaire"])
-        verifier(trouves == ["Défaire", "Refaire"], "menu Edition : " + ", ".join(trouves))
-        A.activer(fen)
+    # Un autre N, puis Ctrl+Z et Ctrl+Y.
+    A.touche("shift+Tab")
+    A.touche("ctrl+a")
+    A.taper("250")
+    A.touche("Tab")
+    verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "250.00"), "N = 250 lu")
+    A.touche("ctrl+z")
+    verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "100.00"), "Ctrl+Z : N revient à 100.00")
+    A.touche("ctrl+y")
+    verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "250.00"), "Ctrl+Y : N refait à 250.00")
 
-        # Ajouter un calcul : le clavier arrive dans les coordonnées.
-        A.touche("ctrl+t")
-        saisir_dans_boite("^Ajouter", "Semelle")
-        verifier(vrai_sous(lambda: onglet_present(app, "Semelle")), "Ctrl+T : onglet « Semelle » ajouté")
-        verifier(texte_champ(app, "Repère") == "Semelle", "repère du nouveau calcul : son nom")
-        for i, ligne in enumerate(["1 0.5", "1 -0.5", "-1 -0.5", "-1 0.5"]):
-            if i:
-                A.touche("Return")
-            # « -1 » en tête serait pris pour une option de xdotool.
-            A.xdo("type", "--delay", 30, "--", ligne)
-        A.touche("Tab")
-        A.touche("ctrl+a")
-        A.taper("100")
-        A.touche("Tab")
-        statut = A.trouver(app, "Ligne d'état", "label")
-        verifier(vrai_sous(lambda: "Solution trouvée" in statut.description), "Tab jusqu'à N, N = 100 : solution")
-        verifier(texte_champ(app, "N (kN)") == "100.00", "N montré : 100.00")
-        A.capture(os.path.join(CAPTURES, "clavier-1-solution.png"))
+    # F2 renomme l'onglet.
+    A.touche("F2")
+    saisir_dans_boite("^Renommer", "Rectangle")
+    verifier(vrai_sous(lambda: onglet_present(app, "Rectangle")), "F2 : onglet renommé « Rectangle »")
+    A.capture(os.path.join(CAPTURES, "clavier-2-renomme.png"))
 
-        # Un autre N, puis Ctrl+Z et Ctrl+Y.
-        A.touche("shift+Tab")
-        A.touche("ctrl+a")
-        A.taper("250")
-        A.touche("Tab")
-        verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "250.00"), "N = 250 lu")
-        A.touche("ctrl+z")
-        verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "100.00"), "Ctrl+Z : N revient à 100.00")
-        A.touche("ctrl+y")
-        verifier(vrai_sous(lambda: texte_champ(app, "N (kN)") == "250.00"), "Ctrl+Y : N refait à 250.00")
-
-        # F2 renomme l'onglet.
-        A.touche("F2")
-        saisir_dans_boite("^Renommer", "Rectangle")
-        verifier(vrai_sous(lambda: onglet_present(app, "Rectangle")), "F2 : onglet renommé « Rectangle »")
-        A.capture(os.path.join(CAPTURES, "clavier-2-renomme.png"))
-
-        # Enregistrer ce document, copier l'onglet, nouveau document, coller.
-        A.touche("ctrl+s")
-        enregistrer_sous(premier)
-        verifier(vrai_sous(lambda: enregistre(premier)), "Ctrl+S : premier document enregistré")
-        A.activer(fen)
-        A.touche("ctrl+shift+c")
-        A.touche("ctrl+n")
-        verifier(vrai_sous(lambda: not onglet_present(app, "Rectangle")), "Ctrl+N : document neuf, sans calcul")
-        A.touche("ctrl+shift+v")
-        verifier(vrai_sous(lambda: onglet_present(app, "Rectangle")), "Ctrl+Maj+V : l'onglet copié est collé")
-        A.capture(os.path.join(CAPTURES, "clavier-3-colle.png"))
-        A.touche("ctrl+s")
-        enregistrer_sous(second)
-        verifier(vrai_sous(lambda: enregistre(second)), "Ctrl+S : second document enregistré")
-        A.activer(fen)
-        A.touche("alt+x")
-        try:
-            proc.wait(15)
-        except subprocess.TimeoutExpired:
-            pass
-        verifier(proc.poll() is not None, "Alt+X : fermé sans question (tout est enregistré)")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+    # Enregistrer ce document, copier l'onglet, nouveau document, coller.
+    A.touche("ctrl+s")
+    enregistrer_sous(premier)
+    verifier(vrai_sous(lambda: enregistre(premier)), "Ctrl+S : premier document enregistré")
+    A.activer(fen)
+    A.touche("ctrl+shift+c")
+    A.touche("ctrl+n")
+    verifier(vrai_sous(lambda: not onglet_present(app, "Rectangle")), "Ctrl+N : document neuf, sans calcul")
+    A.touche("ctrl+shift+v")
+    verifier(vrai_sous(lambda: onglet_present(app, "Rectangle")), "Ctrl+Maj+V : l'onglet copié est collé")
+    A.capture(os.path.join(CAPTURES, "clavier-3-colle.png"))
+    A.touche("ctrl+s")
+    enregistrer_sous(second)
+    verifier(vrai_sous(lambda: enregistre(second)), "Ctrl+S : second document enregistré")
+    ESSAI.fermer(proc, fen, "Alt+X : fermé sans question (tout est enregistré)")
 
     # Le programme en lot relit le second document.
     sortie = subprocess.run([KALVORA_CALC, enregistre(second) or second, "--json"], capture_output=True, text=True)
@@ -193,12 +168,4 @@ def principal():
 
 
 if __name__ == "__main__":
-    try:
-        principal()
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        verifier(False, str(e))
-        try:
-            A.capture(os.path.join(CAPTURES, "clavier-echec.png"))
-        except Exception:
-            pass
-    sys.exit(BILAN.conclure())
+    sys.exit(ESSAI.executer(principal))

@@ -7,56 +7,26 @@ les coordonnées d'avant.
 Usage (sous dbus-run-session et session.sh) : test_import_dxf.py DOSSIER_CONSTRUCTION
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
+ESSAI = A.Essai(sys.argv, "dxf")
+verifier = ESSAI.verifier
+CAPTURES = ESSAI.captures
 
 
 def etat(app, nom):
     return A.trouver(app, nom, "page tab").description
 
 
-def principal(proc_liste):
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
-    dxf = os.path.join(travail, "semelle_evidee.dxf")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_evidee.dxf"), dxf)
+def principal():
+    doc = ESSAI.exemple()
+    dxf = ESSAI.exemple("semelle_evidee.dxf", "semelle_evidee.dxf")
+    proc, fen, app = ESSAI.demarrer(doc)
 
-    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    proc_liste.append(proc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application("kalvora")
-    try:
-        revision = A.boite(app, delai=6)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
-    except A.EchecEssai:
-        pass
-    A.activer(fen)
     A.cliquer(A.trouver(app, "Tiers central", "page tab"))
     coo = A.trouver(app, "Coordonnées des points", "text")
     avant = A.texte(coo)
@@ -104,33 +74,8 @@ def principal(proc_liste):
     verifier(A.attendre(lambda: A.texte(coo) == avant, 10), "une annulation rend les coordonnées d'avant")
     A.capture(os.path.join(CAPTURES, "dxf-4-annule.png"))
 
-    A.activer(fen)
-    A.touche("alt+x")
-    try:
-        A.cliquer(A.trouver(A.boite(app, delai=3), "Non", "push button"))
-    except A.EchecEssai:
-        pass
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        pass
-    verifier(proc.poll() is not None, "le programme se ferme")
+    ESSAI.fermer(proc, fen, "le programme se ferme", app, "Non", facultative=True)
 
 
 if __name__ == "__main__":
-    lances = []
-    try:
-        principal(lances)
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
-        try:
-            A.capture(os.path.join(CAPTURES, "dxf-echec.png"))
-        except Exception:
-            pass
-    finally:
-        for p in lances:
-            if p.poll() is None:
-                p.kill()
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(ESSAI.executer(principal))

@@ -7,23 +7,17 @@ tests/data/notes_anglaises).
 Usage (sous dbus-run-session et session.sh) : test_langue.py DOSSIER_CONSTRUCTION
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-BILAN = A.Bilan()
-verifier = BILAN.verifier
+ESSAI = A.Essai(sys.argv, "langue")
+verifier = ESSAI.verifier
+RACINE = ESSAI.racine
+CAPTURES = ESSAI.captures
 
 
 def presse_papiers():
@@ -46,26 +40,8 @@ def premiere_note_anglaise():
     return texte[:fin]
 
 
-def fermer_revision(app):
-    """Réglages neufs : la fenêtre de révision passe devant au démarrage."""
-    try:
-        revision = A.boite(app, delai=6)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
-    except A.EchecEssai:
-        pass
-
-
-def principal(proc_holder):
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
-
-    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    proc_holder.append(proc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application("kalvora")
-    fermer_revision(app)
-    A.activer(fen)
+def principal():
+    proc, fen, app = ESSAI.demarrer(ESSAI.exemple())
 
     # Le premier calcul, en français.
     A.cliquer(A.trouver(app, "Tiers central", "page tab"))
@@ -111,27 +87,8 @@ def principal(proc_holder):
     A.capture(os.path.join(CAPTURES, "langue-2-anglais.png"))
 
     # Rien n'a changé dans le document : Alt+X ferme sans question.
-    A.activer(fen)
-    A.touche("alt+x")
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        pass
-    verifier(proc.poll() is not None, "fermé sans question (document inchangé)")
+    ESSAI.fermer(proc, fen, "fermé sans question (document inchangé)")
 
 
 if __name__ == "__main__":
-    lances = []
-    try:
-        principal(lances)
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        verifier(False, str(e))
-        try:
-            A.capture(os.path.join(CAPTURES, "langue-echec.png"))
-        except Exception:
-            pass
-    finally:
-        for p in lances:
-            if p.poll() is None:
-                p.kill()
-    sys.exit(BILAN.conclure())
+    sys.exit(ESSAI.executer(principal))

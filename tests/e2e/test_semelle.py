@@ -6,34 +6,17 @@ Usage (sous dbus-run-session et session.sh) : test_semelle.py DOSSIER_CONSTRUCTI
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-KALVORA_CALC = os.path.join(CONSTRUCTION, "cli", "kalvora-calc")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
+ESSAI = A.Essai(sys.argv, "semelle")
+verifier = ESSAI.verifier
+KALVORA_CALC = ESSAI.kalvora_calc
+CAPTURES = ESSAI.captures
 
 
 def onglet(app, nom):
@@ -68,29 +51,9 @@ def presse_papiers(texte):
     time.sleep(0.3)
 
 
-def lancer(document):
-    return subprocess.Popen([KALVORA, document], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def fermer_revision(app):
-    """Réglages neufs : la fenêtre de révision passe devant au démarrage."""
-    try:
-        revision = A.boite(app, delai=6)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
-    except A.EchecEssai:
-        pass
-
-
 def principal():
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
-
-    proc = lancer(doc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application("kalvora")
-    fermer_revision(app)
-    A.activer(fen)
+    doc = ESSAI.exemple()
+    proc, fen, app = ESSAI.demarrer(doc)
     verifier(A.titre_fenetre(fen) == "Kalvora : " + doc, "titre « Kalvora : » + chemin")
     noms = ["Tiers central", "Hors tiers central", "Hors tiers, un axe"]
     verifier(all("solution trouvée" in etat(app, n) for n in noms), "trois onglets verts")
@@ -171,14 +134,7 @@ def principal():
     time.sleep(1)
     verifier(proc.poll() is None, "Annuler : le programme reste ouvert")
     # Quitter : Oui enregistre et ferme.
-    A.activer(fen)
-    A.touche("alt+x")
-    A.cliquer(A.trouver(A.boite(app), "Oui", "push button"))
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        pass
-    verifier(proc.poll() is not None, "Oui : le programme se ferme")
+    ESSAI.fermer(proc, fen, "Oui : le programme se ferme", app, "Oui")
 
     # Le programme en lot relit tout.
     sortie = subprocess.run([KALVORA_CALC, doc, "--json"], capture_output=True, text=True)
@@ -194,33 +150,12 @@ def principal():
     verifier(b"\r\n600\r\n-120\r\n300\r\n" in octets, "N de « Hors tiers central » enregistré tel quel")
 
     # Rouvert dans une fenêtre : tout y est.
-    proc = lancer(doc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application("kalvora")
-    fermer_revision(app)
+    proc, fen, app = ESSAI.demarrer(doc)
     verifier(attendre_etat(app, "Essai", "solution trouvée"), "rouvert : « Essai » vert")
     verifier(" Revu." in A.texte(A.trouver(app, "Mémo du fichier", "text")), "rouvert : mémo changé")
     A.capture(os.path.join(CAPTURES, "6-rouvert.png"))
-    A.activer(fen)
-    A.touche("alt+x")
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        verifier(False, "rouvert, non modifié : fermé sans question")
+    ESSAI.fermer(proc, fen, "rouvert, non modifié : fermé sans question")
 
 
 if __name__ == "__main__":
-    try:
-        principal()
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
-        try:
-            A.capture(os.path.join(CAPTURES, "echec.png"))
-        except Exception:
-            pass
-    finally:
-        subprocess.run(["pkill", "-f", KALVORA], check=False)
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(ESSAI.executer(principal))
