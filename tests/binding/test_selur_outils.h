@@ -168,15 +168,7 @@ protected:
     // puis Entrée ; la fenêtre redevient active comme après la boîte.
     bool Egal(TdcGenEdit* champ, std::function<void(TFMiniInput*)> action)
     {
-        bool ouverte = false;
-        Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
-            ouverte = true;
-            action(f);
-        });
-        QTest::keyClick(champ, '=');
-        EXPECT_TRUE(Activer(fenetre.get()));
-        qDeleteAll(minuteries.findChildren<QTimer*>());
-        return ouverte;
+        return EgalDansLeChamp(champ, fenetre.get(), action);
     }
 
     bool Expression(TdcGenEdit* champ, const QString& texte)

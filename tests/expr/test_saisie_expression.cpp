@@ -48,17 +48,7 @@ protected:
     // boîte s'est ouverte.
     bool Egal(std::function<void(TFMiniInput*)> action)
     {
-        bool ouverte = false;
-        Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
-            ouverte = true;
-            action(f);
-        });
-        QTest::keyClick(champ, '=');
-        EXPECT_TRUE(Activer(fenetre.get()));
-        // La minuterie d'une boîte qui n'est pas venue ne doit pas agir sur
-        // la suivante.
-        qDeleteAll(minuteries.findChildren<QTimer*>());
-        return ouverte;
+        return EgalDansLeChamp(champ, fenetre.get(), action);
     }
 
     bool Expression(const QString& texte)
@@ -69,7 +59,6 @@ protected:
     TSaisieExpression precedent;
     std::unique_ptr<QWidget> fenetre;
     TCustomGenEdit* champ = nullptr;
-    QObject minuteries;
     TInteractionScriptee interaction;
 };
 

@@ -4,6 +4,7 @@
 // dialogue modal, une exécution complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
 #include "QuandFenetre.h"
+#include "SessionFenetre.h"
 
 #include "calc/UTextesNdc.h"
 #include "docs/CDocFich.h"
@@ -81,32 +82,17 @@ private:
 
 // Une exécution du programme : fenêtre de base, dialogues de configuration
 // branchés, démarrage sans document, puis fermeture qui écrit les réglages.
-class TSession {
+class TSession : public TSessionFenetre {
 public:
     TSession()
     {
-        base = std::make_unique<TFBaseM2>();
-        TWinReg::DefinirFenetrePrincipale(base.get());
+        Creer();
         InstallerDialoguesConfig(*base);
         base->DF->ArgumentsLC = QStringList();
         base->DebutAppli(nullptr);
-        base->show();
-        EXPECT_TRUE(Activer(base.get()));
+        Montrer();
     }
     ~TSession() { Fermer(); }
 
-    bool Fermer()
-    {
-        if (!base)
-            return true;
-        const bool ferme = base->close();
-        if (ferme) {
-            base.reset();
-            TWinReg::DefinirFenetrePrincipale(nullptr);
-        }
-        return ferme;
-    }
-
-    std::unique_ptr<TFBaseM2> base;
     QObject Minuteries;
 };

@@ -4,6 +4,7 @@
 // le prochain dialogue modal, session complète de la fenêtre de base.
 #include "../../settings/EnvReglages.h"
 #include "QuandFenetre.h"
+#include "SessionFenetre.h"
 
 #include "docs/CDocFich.h"
 #include "files/Uglob2.h"
@@ -48,14 +49,13 @@ inline void EcrireDocument(const QString& chemin, const QStringList& proprietes,
 // démarrage avec cette version et ce document, puis fermeture qui écrit les
 // réglages. La fenêtre de révision qui se montre au démarrage est fermée par
 // `revision` (à défaut, par OK).
-class TSession {
+class TSession : public TSessionFenetre {
 public:
     TSession(const QString& version, const QString& document,
              std::function<void(TFinfoRev*)> revision = {})
     {
         QCoreApplication::setApplicationVersion(version);
-        base = std::make_unique<TFBaseM2>();
-        TWinReg::DefinirFenetrePrincipale(base.get());
+        Creer();
         InstallerDialoguesDocument(*base);
         base->DF->ArgumentsLC = document.isEmpty() ? QStringList() : QStringList{document};
         FRevision = std::move(revision);
@@ -70,26 +70,10 @@ public:
         base->DebutAppli(nullptr);
         // Rien ne reste à l'affût après le démarrage.
         qDeleteAll(FMinuteries.findChildren<QTimer*>());
-        base->show();
-        EXPECT_TRUE(Activer(base.get()));
+        Montrer();
     }
     ~TSession() { Fermer(); }
 
-    // Ferme la fenêtre (question d'enregistrement comprise) ; faux si elle
-    // reste ouverte.
-    bool Fermer()
-    {
-        if (!base)
-            return true;
-        const bool ferme = base->close();
-        if (ferme) {
-            base.reset();
-            TWinReg::DefinirFenetrePrincipale(nullptr);
-        }
-        return ferme;
-    }
-
-    std::unique_ptr<TFBaseM2> base;
     bool RevisionMontreeAuDemarrage = false;
     QObject FMinuteries;
 

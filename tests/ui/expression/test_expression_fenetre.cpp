@@ -116,16 +116,10 @@ protected:
 
     bool Expression(TdcGenEdit* champ, const QString& texte)
     {
-        bool ouverte = false;
-        Quand<TFMiniInput>(&minuteries, [&](TFMiniInput* f) {
-            ouverte = true;
+        return EgalDansLeChamp(champ, base.get(), [&](TFMiniInput* f) {
             boite = f->grab();
             TaperEtConfirmer(f, texte);
         });
-        QTest::keyClick(champ, '=');
-        EXPECT_TRUE(Activer(base.get()));
-        qDeleteAll(minuteries.findChildren<QTimer*>());
-        return ouverte;
     }
 
     QStringList ListeAnnulation(int bouton)
