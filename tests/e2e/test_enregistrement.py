@@ -10,31 +10,17 @@ par leur nom accessible (AT-SPI) :
 Usage (sous dbus-run-session et session.sh) : test_enregistrement.py DOSSIER_CONSTRUCTION
 """
 import os
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-BILAN = A.Bilan()
-verifier = BILAN.verifier
-lances = []
-
-
-def lancer(document):
-    proc = subprocess.Popen([KALVORA, document], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    lances.append(proc)
-    return proc
+ESSAI = A.Essai(sys.argv, "enr")
+verifier = ESSAI.verifier
+lancer = ESSAI.lancer
+CAPTURES = ESSAI.captures
 
 
 def traiter_boites(app, delai):
@@ -105,9 +91,8 @@ def une_boite_ouverte(app, delai):
 
 
 def principal():
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
+    travail = ESSAI.travail
+    doc = ESSAI.exemple()
     copie = doc + ".SVG"
 
     # 1. Mx tapé, Ctrl+S sans quitter le champ.
@@ -185,25 +170,8 @@ def principal():
     verifier(A.attendre(lambda: A.titre_fenetre(fen) == "Kalvora : " + doc, 10), "l'ancien nom rouvert")
     verifier(une_boite_ouverte(app, 3) is None, "rouvert : pas de question de reprise")
     A.capture(os.path.join(CAPTURES, "enr-3-rouvert.png"))
-    A.activer(fen)
-    A.touche("alt+x")
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        verifier(False, "fermé sans question")
+    ESSAI.fermer(proc, fen, "fermé sans question")
 
 
 if __name__ == "__main__":
-    try:
-        principal()
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        verifier(False, str(e))
-        try:
-            A.capture(os.path.join(CAPTURES, "enr-echec.png"))
-        except Exception:
-            pass
-    finally:
-        for p in lances:
-            if p.poll() is None:
-                p.kill()
-    sys.exit(BILAN.conclure())
+    sys.exit(ESSAI.executer(principal))
