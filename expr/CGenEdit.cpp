@@ -633,7 +633,10 @@ void TCustomGenEdit::Coller()
 {
     if (isReadOnly())
         return;
-    const QString t = QApplication::clipboard()->text();
+    QString t = QApplication::clipboard()->text();
+    // Un nombre copié d'un texte français : sa virgule est le point décimal.
+    if (FTypeVal == _double)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!t.isEmpty())
         insert(t);
     ActualiserCouleur();
@@ -653,6 +656,11 @@ QChar TCustomGenEdit::FiltrerCaractere(QChar c, bool& egal) const
         egal = true;
         return QChar();
     }
+    // La touche décimale du pavé numérique français donne une virgule : dans
+    // un réel elle est le point décimal, jamais un caractère écarté (1,5
+    // deviendrait 15).
+    if (c == QLatin1Char(',') && FTypeVal == _double)
+        c = QLatin1Char('.');
     if (FFltrUpLo == ulUPcase && u >= 'a' && u <= 'z')
         c = QChar(u - 32);
     else if (FFltrUpLo == ulLOcase && u >= 'A' && u <= 'Z')

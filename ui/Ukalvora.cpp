@@ -263,8 +263,8 @@ void TFKalvora::Construire()
     GedPrec->SetGE_TypeVal(_double);
     GedPrec->SetGE_ChnFrmt(QStringLiteral("%.0f"));
     GedPrec->SetGE_CoefAff(10000.0);
-    GedPrec->SetGE_ValMin(QStringLiteral("0.000001"));
-    GedPrec->SetGE_ValMax(QStringLiteral("10"));
+    GedPrec->SetGE_ValMin(RegleChamp(TChampFiche::Precision).min);
+    GedPrec->SetGE_ValMax(RegleChamp(TChampFiche::Precision).max);
     GedPrec->SetURtext(QStringLiteral("GedPrec"));
     lbPrec->setBuddy(GedPrec);
     auto* lbPrecUnite = Etiquette(QStringLiteral("/10 000 è"), PnGlb, QStringLiteral("LbPrecUnite"));
@@ -272,8 +272,8 @@ void TFKalvora::Construire()
     GedMaxIter = new TdcGenEdit(PnGlb);
     Nommer(GedMaxIter, QStringLiteral("GedMaxIter"), QStringLiteral("Nombre maximal d'itérations"));
     GedMaxIter->SetGE_TypeVal(_integer);
-    GedMaxIter->SetGE_ValMin(QStringLiteral("100"));
-    GedMaxIter->SetGE_ValMax(QStringLiteral("9999"));
+    GedMaxIter->SetGE_ValMin(RegleChamp(TChampFiche::MaxIter).min);
+    GedMaxIter->SetGE_ValMax(RegleChamp(TChampFiche::MaxIter).max);
     GedMaxIter->SetGE_FltrChars(fcAllowed);
     GedMaxIter->SetGE_FltrCharsList(QStringLiteral("-+0123456789"));
     GedMaxIter->SetURtext(QStringLiteral("GedMaxIter"));
@@ -366,7 +366,11 @@ void TFKalvora::Construire()
     }
     // La bulle d'abord : les bornes la complètent de leur ligne.
     GEdN->SetHint(QStringLiteral("valeur >0, minimum 1kN"));
-    GEdN->SetGE_ValMin(QStringLiteral("1"));
+    for (const auto& [champ, e] : {std::pair{TChampFiche::N, GEdN}, std::pair{TChampFiche::Mx, GEdMx},
+                                   std::pair{TChampFiche::My, GEdMy}}) {
+        e->SetGE_ValMin(RegleChamp(champ).min);
+        e->SetGE_ValMax(RegleChamp(champ).max);
+    }
     PnTorseur->setFixedHeight(std::max(75, PnTorseur->sizeHint().height()));
     lSaisie->addWidget(PnTorseur);
     // Au clavier, les données dans l'ordre où on les tape : repère, précision,
@@ -385,8 +389,8 @@ void TFKalvora::Construire()
                               QStringLiteral("LbResultats")));
     M = new QPlainTextEdit(PnResult);
     Nommer(M, QStringLiteral("M"), QStringLiteral("Résultats"),
-           QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
-    M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
+           QStringLiteral("coordonnées des points du contour comprimé, suivi de la contrainte en MPa"));
+    M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la contrainte en MPa"));
     M->setReadOnly(true);
     M->setFont(PoliceFixe());
     M->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -660,6 +664,22 @@ void TFKalvora::RedessinerSection()
     // Fin d'un calcul (ou sa validation) : la mention du noyau suit.
     MajStatut();
     pb->update();
+}
+
+void TFKalvora::MarquerCoordonnees(bool refuse)
+{
+    // Même rouge que les champs typés refusés.
+    QPalette p = MmCoo->palette();
+    const QColor fond = refuse ? GEdN->GE_ColorErr() : QApplication::palette(MmCoo).color(QPalette::Base);
+    for (const auto groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(groupe, QPalette::Base, fond);
+    MmCoo->setPalette(p);
+    FCooRefusees = refuse;
+}
+
+bool TFKalvora::CoordonneesRefusees() const
+{
+    return FCooRefusees;
 }
 
 void TFKalvora::Oublier(const TDonneesAppli* DA)

@@ -74,6 +74,8 @@ public:
     void AfficherResultats(const QString& texte) override;
     void AfficherStatut(const QString& texte) override;
     void RedessinerSection() override;
+    void MarquerCoordonnees(bool refuse) override;
+    bool CoordonneesRefusees() const;
 
     // Le dernier enregistrement montré ; nul avant le premier affichage ou
     // après Oublier.
@@ -179,6 +181,7 @@ private:
     // complète.
     QString FStatutCalcul;
     void MajStatut();
+    bool FCooRefusees = false;
 
     // Noyau de la dernière section demandée, gardé tant que son texte ne
     // change pas.
