@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -568,17 +569,39 @@ void TFKalvora::WRRangeReg()
 
 void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
 {
+    // Un nombre tapé qui ne se lit pas (1E400, champ vidé) n'a rien changé au
+    // calcul ; quand ce même calcul est remontré, le champ garde le texte
+    // tapé, en rouge : y remettre l'ancienne valeur la ferait passer pour
+    // admise.
+    const bool memeCalcul = FDAactif == &DA;
+    const auto saisieIllisible = [memeCalcul](const TdcGenEdit* e) -> std::optional<QString> {
+        if (memeCalcul && !e->AffichageMultiple() && !e->FtradOk)
+            return e->ReadText();
+        return std::nullopt;
+    };
+    const auto garder = [](TdcGenEdit* e, const std::optional<QString>& texte) {
+        if (texte)
+            e->TCustomGenEdit::TypeText(*texte);
+    };
+    const std::optional<QString> maxIter = saisieIllisible(GedMaxIter), prec = saisieIllisible(GedPrec),
+                                 n = saisieIllisible(GEdN), mx = saisieIllisible(GEdMx),
+                                 my = saisieIllisible(GEdMy);
     FDAactif = &DA;
     // Le calcul montré reprend le dessin à la copie d'un glisser terminé.
     if (FDeplacement && FDeplacement->termine)
         FDeplacement.reset();
     GEdRepere->AfficherValeurS(DA.Repere);
     GedMaxIter->AfficherValeurI(DA.Data.maxiter);
+    garder(GedMaxIter, maxIter);
     GedPrec->AfficherValeurD(DA.Data.precision);
+    garder(GedPrec, prec);
     MmCoo->AfficherValeur(DA.Data.txtcoo);
     GEdN->AfficherValeurD(DA.Data.TN);
+    garder(GEdN, n);
     GEdMx->AfficherValeurD(DA.Data.TMx);
+    garder(GEdMx, mx);
     GEdMy->AfficherValeurD(DA.Data.TMy);
+    garder(GEdMy, my);
 }
 
 void TFKalvora::LireChamps(TDonneesAppli& DA)
