@@ -22,6 +22,8 @@ constexpr int Marge = 50;
 constexpr int DemiCroix = 5;
 // Retrait des étiquettes de contrainte vers le centre, en pixels.
 constexpr int RetraitEtiquette = 10;
+// Blanc minimal, en pixels, entre deux étiquettes d'une même ligne.
+constexpr int EcartEtiquettes = 6;
 
 } // namespace
 
@@ -270,8 +272,11 @@ std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCa
             // entier.
             if (occupation.Dans(r.adjusted(-1, -1, 1, 1)) > 0)
                 return false;
+            // Un blanc entre deux étiquettes : collées, « 0.08 » et « 0.15 »
+            // se liraient « 0.080.15 ».
+            const QRect espace = r.adjusted(-EcartEtiquettes, -1, EcartEtiquettes, 1);
             for (const TEtiquetteContrainte& e : placees)
-                if (e.rect.intersects(r))
+                if (e.rect.intersects(espace))
                     return false;
             return true;
         };
@@ -309,9 +314,11 @@ QColor CouleurNoyau()
     return QColor(0, 150, 0);
 }
 
-void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes, const TNoyauCentral* noyau)
+std::vector<TEtiquetteContrainte> DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur,
+                                                  int hauteur, bool sansContraintes,
+                                                  const TNoyauCentral* noyau)
 {
+    std::vector<TEtiquetteContrainte> ecrites;
     peintre.save();
     // Rien hors de la surface, même une étiquette près d'un bord.
     peintre.setClipRect(QRect(0, 0, largeur, hauteur), Qt::IntersectClip);
@@ -320,7 +327,10 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
     peintre.setBrush(Qt::NoBrush);
     peintre.fillRect(QRect(0, 0, largeur, hauteur), Qt::white);
 
-    const auto fin = [&peintre] { peintre.restore(); };
+    const auto fin = [&peintre, &ecrites] {
+        peintre.restore();
+        return ecrites;
+    };
     if (DA == nullptr || DA->Data.contours.ctrs.empty())
         return fin();
     const TData& d = DA->Data;
@@ -380,10 +390,10 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
         }
         // Les étiquettes après tous les traits : aucun ne passe dessus.
         TEtiquettes etiquettes(peintre);
-        DessinerEtiquettes(peintre, PlacerEtiquettes(c, cadre, etiquettes.Metriques(), largeur, hauteur),
-                           etiquettes);
+        ecrites = PlacerEtiquettes(c, cadre, etiquettes.Metriques(), largeur, hauteur);
+        DessinerEtiquettes(peintre, ecrites, etiquettes);
     }
-    fin();
+    return fin();
 }
 
 void ChoisirPoliceDessin(QPainter& peintre)

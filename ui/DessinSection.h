@@ -77,9 +77,11 @@ QColor CouleurNoyau();
 // peintre. sansContraintes : ni contour comprimé ni contraintes. Le texte des
 // contraintes prend la police du peintre. noyau : le noyau central de la
 // section de DA, tracé en tirets sous la croix de la charge ; nullptr (ou un
-// noyau non valide) : rien de plus que le dessin ordinaire.
-void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes, const TNoyauCentral* noyau = nullptr);
+// noyau non valide) : rien de plus que le dessin ordinaire. Rend les
+// étiquettes de contraintes écrites.
+std::vector<TEtiquetteContrainte> DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur,
+                                                  int hauteur, bool sansContraintes,
+                                                  const TNoyauCentral* noyau = nullptr);
 
 // Police des contraintes quand la surface n'en a pas d'autre (image).
 void ChoisirPoliceDessin(QPainter& peintre);

@@ -483,8 +483,16 @@ void TFKalvora::Construire()
         };
     };
     pb->OnPaint = [this](QPainter& p) {
-        DessinerSection(p, DADessine(), pb->width(), pb->height(), CkBxNoDessCtr->isChecked(),
-                        NoyauDessine());
+        FEtiquettes = DessinerSection(p, DADessine(), pb->width(), pb->height(), CkBxNoDessCtr->isChecked(),
+                                      NoyauDessine());
+        // Les contraintes écrites, plus forte d'abord : ce que le dessin dit
+        // à qui ne le voit pas.
+        QStringList textes;
+        for (const TEtiquetteContrainte& e : FEtiquettes)
+            textes << e.texte;
+        pb->setAccessibleDescription(textes.isEmpty() ? QString()
+                                                      : QStringLiteral("contraintes écrites (MPa) : ")
+                                                            + textes.join(QStringLiteral(" ; ")));
     };
     pb->OnClick = garde([this] { pbClick(); });
     pb->OnDebutGlisser = [this](QPoint pixel) {

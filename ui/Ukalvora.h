@@ -5,6 +5,7 @@
 // de la fenêtre de base. Ses champs sont liés au contrôleur de données de la
 // fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
 #include "calc/UinterfaceAppli.h"
+#include "ui/DessinSection.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -76,6 +77,8 @@ public:
     void RedessinerSection() override;
     void MarquerCoordonnees(bool refuse) override;
     bool CoordonneesRefusees() const;
+    // Étiquettes de contraintes du dernier dessin de la boîte pb.
+    const std::vector<TEtiquetteContrainte>& EtiquettesDessinees() const { return FEtiquettes; }
 
     // Le dernier enregistrement montré ; nul avant le premier affichage ou
     // après Oublier.
@@ -182,6 +185,7 @@ private:
     QString FStatutCalcul;
     void MajStatut();
     bool FCooRefusees = false;
+    std::vector<TEtiquetteContrainte> FEtiquettes;
 
     // Noyau de la dernière section demandée, gardé tant que son texte ne
     // change pas.

@@ -503,8 +503,9 @@ void VerifierEtiquettes(const TDonneesAppli& DA, int L, int H)
     for (std::size_t i = 0; i < e.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "étiquette " << i << " « " << e[i].texte.toStdString() << " »");
         // Aucune ne couvre une autre, ni un pixel de contour.
+        // ni ne la touche : un blanc les sépare.
         for (std::size_t j = i + 1; j < e.size(); ++j)
-            EXPECT_FALSE(e[i].rect.intersects(e[j].rect)) << j;
+            EXPECT_FALSE(e[i].rect.adjusted(-3, 0, 3, 0).intersects(e[j].rect)) << j;
         EXPECT_EQ(Compter(contours, Bleu, e[i].rect), 0);
         // Les plus fortes d'abord.
         if (i > 0)
