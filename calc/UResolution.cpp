@@ -241,7 +241,7 @@ QString MotifChamp(TChampFiche champ)
     return TextesCalcul::DonneesRefusees.arg(TextesCalcul::BornesChamp.arg(r.nom, r.min, r.max));
 }
 
-// Lignes du texte (séparées par CR LF, comme pour la lecture des contours).
+// Ligne du texte qui a donné le dernier point du contour.
 int DerniereLigne(const TContour& ctr)
 {
     return ctr.pts.empty() ? 0 : ctr.pts.back().ligne;

@@ -21,18 +21,8 @@ KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
 CAPTURES = os.path.join(CONSTRUCTION, "e2e")
 os.makedirs(CAPTURES, exist_ok=True)
 
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
+BILAN = A.Bilan()
+verifier = BILAN.verifier
 
 
 def etat(app, nom):
@@ -124,8 +114,7 @@ if __name__ == "__main__":
     try:
         principal(lances)
     except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
+        verifier(False, str(e))
         try:
             A.capture(os.path.join(CAPTURES, "refus-echec.png"))
         except Exception:
@@ -134,5 +123,4 @@ if __name__ == "__main__":
         for p in lances:
             if p.poll() is None:
                 p.kill()
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(BILAN.conclure())
