@@ -291,7 +291,7 @@ QString MotifContours(const TData& d, bool forme)
     return QString();
 }
 
-void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif)
+void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif, qint8 etat)
 {
     TData& d = DA.Data;
     d.calcul_ok = false;
@@ -311,7 +311,7 @@ void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif)
     d.statut = motif;
     F.AfficherResultats(QString());
     F.AfficherStatut(motif);
-    DA.SetResultatCalcul(-1);
+    DA.SetResultatCalcul(etat);
     F.RedessinerSection();
 }
 
@@ -325,16 +325,20 @@ bool ValiderDonnees(TDonneesAppli& DA, TFenetreCalcul& F)
     for (const TChampFiche champ : {TChampFiche::MaxIter, TChampFiche::Precision})
         if (motif.isEmpty() && !F.ChampValide(champ))
             motif = MotifChamp(champ);
+    // Un calcul qui n'a encore aucun point (onglet neuf) n'est pas faux :
+    // il attend ses coordonnées, noir, sans rouge dans la fenêtre.
+    bool sansPoint = false;
     if (motif.isEmpty() && !ChargerContours(DA)) {
         motif = MotifContours(DA.Data, false);
-        F.MarquerCoordonnees(true);
+        sansPoint = motif == TextesCalcul::AucunContour;
+        F.MarquerCoordonnees(!sansPoint);
     }
     for (const TChampFiche champ : {TChampFiche::N, TChampFiche::Mx, TChampFiche::My})
         if (motif.isEmpty() && !F.ChampValide(champ))
             motif = MotifChamp(champ);
     if (motif.isEmpty())
         return true;
-    RefuserDonnees(DA, F, motif);
+    RefuserDonnees(DA, F, motif, sansPoint ? 0 : -1);
     return false;
 }
 

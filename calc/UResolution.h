@@ -49,8 +49,9 @@ constexpr double TorseurMax = 1E9;
 // admis. Les contrôles de forme ne sont faits qu'avec forme.
 QString MotifContours(const TData& d, bool forme);
 // Données refusées : ni solution ni résultat d'un calcul précédent ne
-// restent, la ligne d'état donne le motif et l'onglet passe au rouge.
-void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif);
+// restent, la ligne d'état donne le motif et l'onglet passe au rouge (état
+// −1) ; un calcul encore sans aucun point reste « non calculé » (état 0).
+void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif, qint8 etat = -1);
 
 // Montre l'enregistrement puis, quand ses données sont valides, le calcule :
 // montrer un calcul le recalcule toujours.

@@ -489,6 +489,7 @@ struct CasChampRefuse {
     const char* nom;
     std::function<void(TFenetreCalculSansEcran&)> saisir;
     QString statut;
+    int etat = -1; // onglet rouge ; 0, noir : pas encore de point
 };
 
 class ChampRefuse : public Resolution, public ::testing::WithParamInterface<CasChampRefuse> {};
@@ -506,7 +507,7 @@ TEST_P(ChampRefuse, EtatDesDonneesMontre)
     LireFiche(DA, F);
     EXPECT_FALSE(ValiderDonnees(DA, F));
     EXPECT_EQ(F.PnInfo, k.statut);
-    EXPECT_EQ(DA.ResultatCalcul(), -1);
+    EXPECT_EQ(DA.ResultatCalcul(), k.etat);
     EXPECT_TRUE(F.M.isEmpty());
     // Ni croix de la charge ni zone comprimée au dessin.
     EXPECT_FALSE(DA.Data.exc_ok);
@@ -528,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasChampRefuse{"coordonnees", [](TFenetreCalculSansEcran& f) { f.MmCoo = QStringLiteral("1 a"); },
                        QStringLiteral("coordonnées, ligne 1 : « a » n'est pas un nombre")},
         CasChampRefuse{"sans_point", [](TFenetreCalculSansEcran& f) { f.MmCoo = QStringLiteral("; rien"); },
-                       QStringLiteral("coordonnées : aucun point")}),
+                       QStringLiteral("coordonnées : aucun point"), 0}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // Les bornes sont comprises : 1E9 est admis, au-delà refusé.
