@@ -1,30 +1,24 @@
 #include "calc/UFenetreSansEcran.h"
 
+#include "calc/UResolution.h"
 #include "util/Nombres.h"
-
-#include <limits>
 
 namespace {
 
-// Règles des champs de la fenêtre de calcul : bornes comprises.
-constexpr int MaxIterMin = 100;
-constexpr int MaxIterMax = 9999;
 // La précision se tape multipliée par 10 000.
 constexpr double CoefPrecision = 10000.0;
-constexpr double PrecAfficheeMin = 0.000001;
-constexpr double PrecAfficheeMax = 10.0;
-constexpr double NMin = 1.0;
 
-bool ReelValide(const QString& texte, double min, double max)
+// Texte lu en réel et dans les bornes du champ (comprises ; une borne vide
+// n'en est pas une).
+bool ReelValide(const QString& texte, TChampFiche champ)
 {
-    double v = 0.0;
-    return LireReel(texte, v) && v >= min && v <= max;
-}
-
-bool ReelValide(const QString& texte)
-{
-    double v = 0.0;
-    return LireReel(texte, v);
+    const TRegleChamp& r = RegleChamp(champ);
+    double v = 0.0, b = 0.0;
+    if (!LireReel(texte, v))
+        return false;
+    if (LireReel(r.min, b) && v < b)
+        return false;
+    return !(LireReel(r.max, b) && v > b);
 }
 
 } // namespace
@@ -63,17 +57,18 @@ bool TFenetreCalculSansEcran::ChampValide(TChampFiche champ)
 {
     switch (champ) {
     case TChampFiche::MaxIter: {
+        const TRegleChamp& r = RegleChamp(champ);
         int v = 0;
-        return LireEntier(GedMaxIter, v) && v >= MaxIterMin && v <= MaxIterMax;
+        return LireEntier(GedMaxIter, v) && v >= TexteVersEntier(r.min) && v <= TexteVersEntier(r.max);
     }
     case TChampFiche::Precision:
-        return ReelValide(GedPrec, PrecAfficheeMin, PrecAfficheeMax);
+        return ReelValide(GedPrec, champ);
     case TChampFiche::N:
-        return ReelValide(GEdN, NMin, std::numeric_limits<double>::max());
+        return ReelValide(GEdN, champ);
     case TChampFiche::Mx:
-        return ReelValide(GEdMx);
+        return ReelValide(GEdMx, champ);
     case TChampFiche::My:
-        return ReelValide(GEdMy);
+        return ReelValide(GEdMy, champ);
     }
     return false;
 }

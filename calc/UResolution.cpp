@@ -2,7 +2,7 @@
 
 #include "calc/UCompletionNewton.h"
 #include "calc/UTextesSorties.h"
-
+#include "engine/UControleContours.h"
 #include "util/Erreurs.h"
 #include "util/Nombres.h"
 
@@ -221,20 +221,133 @@ void LireFiche(TDonneesAppli& DA, TFenetreCalcul& F)
     DA.Data.txtcoo.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
+const TRegleChamp& RegleChamp(TChampFiche champ)
+{
+    static const TRegleChamp regles[] = {
+        {QStringLiteral("Nb.Max.Iter."), QStringLiteral("100"), QStringLiteral("9999")},
+        {QStringLiteral("Précision"), QStringLiteral("0.000001"), QStringLiteral("10")},
+        {QStringLiteral("N (kN)"), QStringLiteral("1"), QStringLiteral("1E9")},
+        {QStringLiteral("Mx (kNm)"), QStringLiteral("-1E9"), QStringLiteral("1E9")},
+        {QStringLiteral("My (kNm)"), QStringLiteral("-1E9"), QStringLiteral("1E9")},
+    };
+    return regles[static_cast<int>(champ)];
+}
+
+namespace {
+
+QString MotifChamp(TChampFiche champ)
+{
+    const TRegleChamp& r = RegleChamp(champ);
+    return TextesCalcul::DonneesRefusees.arg(TextesCalcul::BornesChamp.arg(r.nom, r.min, r.max));
+}
+
+// Ligne du texte qui a donné le dernier point du contour.
+int DerniereLigne(const TContour& ctr)
+{
+    return ctr.pts.empty() ? 0 : ctr.pts.back().ligne;
+}
+
+} // namespace
+
+QString MotifContours(const TData& d, bool forme)
+{
+    const TContours& c = d.contours;
+    const TErreurTexteContours& e = c.ErreurTexte;
+    if (e.Existe()) {
+        if (e.jeton.isEmpty())
+            return TextesCalcul::CooYManque.arg(e.ligne).arg(e.jetonX);
+        QString motif = TextesCalcul::CooPasUnNombre.arg(e.ligne).arg(e.jeton);
+        // Une virgule décimale se dit : « 1,5 » devient « 1.5 ».
+        QString point = e.jeton;
+        point.replace(QLatin1Char(','), QLatin1Char('.'));
+        double v = 0.0;
+        if (point != e.jeton && LireReel(point, v))
+            motif += TextesCalcul::CooVirgule.arg(point);
+        return motif;
+    }
+    bool point = false;
+    for (const TContour& ctr : c.ctrs)
+        point = point || !ctr.pts.empty();
+    if (!point)
+        return TextesCalcul::AucunContour;
+    if (!forme)
+        return QString();
+    for (std::size_t i = 0; i < c.ctrs.size(); ++i) {
+        const TContour& ctr = c.ctrs[i];
+        if (AireHoraire(ctr.pts) < 0.0)
+            return TextesCalcul::CooSensInverse.arg(i + 1).arg(ctr.pts.front().ligne).arg(DerniereLigne(ctr));
+    }
+    for (std::size_t i = 0; i < c.ctrs.size(); ++i) {
+        const TPointsContour& pts = c.ctrs[i].pts;
+        if (const auto x = CroisementContour(pts)) {
+            const auto ligne = [&pts](std::size_t k) { return pts[k % pts.size()].ligne; };
+            return TextesCalcul::CooCroisement.arg(i + 1)
+                .arg(ligne(x->cote1))
+                .arg(ligne(x->cote1 + 1))
+                .arg(ligne(x->cote2))
+                .arg(ligne(x->cote2 + 1));
+        }
+    }
+    return QString();
+}
+
+void RefuserDonnees(TDonneesAppli& DA, TFenetreCalcul& F, const QString& motif, qint8 etat)
+{
+    TData& d = DA.Data;
+    d.calcul_ok = false;
+    d.exc_ok = false;
+    d.nbiter = 0;
+    d.axe = TDroite2D{};
+    d.methode = TMethodeRecherche::Moyenne;
+    d.pas_newton = 0;
+    TContours& c = d.contours;
+    for (TContour& ctr : c.ctrs) {
+        ctr.ptspos.clear();
+        ctr.contraintes.clear();
+    }
+    c.AxN = TDrt2D{};
+    c.cm = TCarMeca{};
+    c.ctrmax = 0.0;
+    d.statut = motif;
+    F.AfficherResultats(QString());
+    F.AfficherStatut(motif);
+    DA.SetResultatCalcul(etat);
+    F.RedessinerSection();
+}
+
 bool ValiderDonnees(TDonneesAppli& DA, TFenetreCalcul& F)
 {
     F.AfficherResultats(QString());
     DA.Data.section_ok = false;
+    F.MarquerCoordonnees(false);
     F.RedessinerSection();
-    return F.ChampValide(TChampFiche::MaxIter) && F.ChampValide(TChampFiche::Precision)
-           && ChargerContours(DA) && F.ChampValide(TChampFiche::N)
-           && F.ChampValide(TChampFiche::Mx) && F.ChampValide(TChampFiche::My);
+    QString motif;
+    for (const TChampFiche champ : {TChampFiche::MaxIter, TChampFiche::Precision})
+        if (motif.isEmpty() && !F.ChampValide(champ))
+            motif = MotifChamp(champ);
+    // Un calcul qui n'a encore aucun point (onglet neuf) n'est pas faux :
+    // il attend ses coordonnées, noir, sans rouge dans la fenêtre.
+    bool sansPoint = false;
+    if (motif.isEmpty() && !ChargerContours(DA)) {
+        motif = MotifContours(DA.Data, false);
+        sansPoint = motif == TextesCalcul::AucunContour;
+        F.MarquerCoordonnees(!sansPoint);
+    }
+    for (const TChampFiche champ : {TChampFiche::N, TChampFiche::Mx, TChampFiche::My})
+        if (motif.isEmpty() && !F.ChampValide(champ))
+            motif = MotifChamp(champ);
+    if (motif.isEmpty())
+        return true;
+    RefuserDonnees(DA, F, motif, sansPoint ? 0 : -1);
+    return false;
 }
 
 bool ChargerContours(TDonneesAppli& DA)
 {
     DA.Data.contours.LoadFromString(DA.Data.txtcoo);
-    DA.Data.section_ok = !DA.Data.contours.ctrs.empty();
+    // Un texte dont une ligne de point est illisible n'est pas une section :
+    // ses points auraient des coordonnées nulles.
+    DA.Data.section_ok = !DA.Data.contours.ctrs.empty() && !DA.Data.contours.ErreurTexte.Existe();
     return DA.Data.section_ok;
 }
 
@@ -242,8 +355,14 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
 {
     TData& d = DA.Data;
     TContours& c = d.contours;
+    // La ligne d'état est aussi gardée dans l'enregistrement : la note d'un
+    // calcul sans solution la reprend.
+    const auto statut = [&d, &F](const QString& texte) {
+        d.statut = texte;
+        F.AfficherStatut(texte);
+    };
     F.AfficherResultats(QString());
-    F.AfficherStatut(TexteSortie(TTexteSortie::PasDeSolution));
+    statut(TexteSortie(TTexteSortie::PasDeSolution));
     d.axe = TDroite2D{};
     d.methode = TMethodeRecherche::Moyenne;
     d.pas_newton = 0;
@@ -252,7 +371,11 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
     if (!c.ctrs.empty()) {
         const double N = d.TN, Mx = d.TMx, My = d.TMy;
         d.exc_ok = false;
-        if (N != 0.0) {
+        // Une section sans résistance à la traction ne porte pas N <= 0 :
+        // aucun point de passage n'a de sens.
+        if (!(N > 0.0))
+            statut(TextesCalcul::SansTraction);
+        else {
             try {
                 const double ex = DiviserReel(My, N);
                 const double ey = DiviserReel(-Mx, N);
@@ -267,7 +390,7 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
             }
         }
 
-        if (d.exc_ok && c.ctrs.front().pts.size() >= 3 && N != 0.0) {
+        if (d.exc_ok && c.ctrs.front().pts.size() >= 3 && N > 0.0) {
             const Txy P(d.exc_x, d.exc_y);
             TDroite2D axe;
             bool trouve = false;
@@ -306,12 +429,12 @@ bool ChercherSolution(TDonneesAppli& DA, TFenetreCalcul& F)
                 F.AfficherResultats(TexteSortie(TTexteSortie::ResultatEn, {iterations}) + CRLF
                                     + TexteSortie(TTexteSortie::TitreEquation) + CRLF
                                     + LigneEquation(axe) + CRLF + ListeContraintes(c));
-                F.AfficherStatut(TexteSortie(TTexteSortie::SolutionTrouvee, {iterations}));
+                statut(TexteSortie(TTexteSortie::SolutionTrouvee, {iterations}));
                 resultat = true;
             } else {
                 d.axe = TDroite2D{};
                 F.AfficherResultats(QString());
-                F.AfficherStatut(echec);
+                statut(echec);
                 resultat = false;
             }
         }
@@ -332,8 +455,33 @@ void CalculerApresValidation(TDonneesAppli& DA, TFenetreCalcul& F)
 {
     DA.SetResultatCalcul(-1);
     F.AfficherResultats(QString());
-    if (!DA.Data.section_ok)
+    F.MarquerCoordonnees(false);
+    TData& d = DA.Data;
+    // Les contours viennent d'être lus par la validation : leur texte n'est
+    // pas relu ici.
+    if (d.contours.ErreurTexte.Existe()) {
+        F.MarquerCoordonnees(true);
+        RefuserDonnees(DA, F, MotifContours(d, false));
         return;
+    }
+    if (!d.section_ok)
+        return;
+    // Un torseur démesuré (document, programme en lot) est refusé comme
+    // par les champs de la fenêtre.
+    const std::pair<TChampFiche, double> torseur[] = {
+        {TChampFiche::N, d.TN}, {TChampFiche::Mx, d.TMx}, {TChampFiche::My, d.TMy}};
+    for (const auto& [champ, v] : torseur) {
+        if (!(std::fabs(v) <= TorseurMax)) {
+            RefuserDonnees(DA, F, MotifChamp(champ));
+            return;
+        }
+    }
+    const QString motif = MotifContours(d, true);
+    if (!motif.isEmpty()) {
+        F.MarquerCoordonnees(true);
+        RefuserDonnees(DA, F, motif);
+        return;
+    }
     if (ChercherSolution(DA, F))
         DA.SetResultatCalcul(1);
 }
@@ -357,7 +505,15 @@ QString TexteNdc(const QString& nomtab, const TDonneesAppli& DA)
     ligne(TexteSortie(T::ColonnesXY));
     const QString plein = TexteSortie(T::Plein);
     ligne(plein);
-    t += c.CooToString(plein, TexteSortie(T::Vide));
+    // Un texte dont une ligne de point est illisible est recopié tel que
+    // tapé : ses points lus porteraient des coordonnées nulles.
+    if (c.ErreurTexte.Existe()) {
+        t += d.txtcoo;
+        if (!d.txtcoo.endsWith(CRLF))
+            t += CRLF;
+    } else {
+        t += c.CooToString(plein, TexteSortie(T::Vide));
+    }
     ligne(QString());
     ligne(TexteSortie(T::TitreTorseur));
     ligne(QStringLiteral("   N  = ") + QString::asprintf("%10.2f", d.TN));
@@ -368,6 +524,12 @@ QString TexteNdc(const QString& nomtab, const TDonneesAppli& DA)
     ligne(QString());
     ligne(TexteSortie(T::Resultats));
     ligne(QString());
+    // Sans solution, ou données refusées : la ligne d'état, et rien de ce
+    // qu'une découpe précédente a laissé (dernière itération, calcul d'avant).
+    if (!d.calcul_ok && !d.statut.isEmpty()) {
+        ligne(d.statut);
+        return t;
+    }
     // Les pas de Newton ne sont cités que pour une solution : après un échec
     // du complément, l'état montré est celui de la dernière itération
     // moyennée.

@@ -44,6 +44,9 @@ struct TData {
     // convergé (pas_newton pas acceptés). Résultats seulement, comme axe.
     TMethodeRecherche methode = TMethodeRecherche::Moyenne;
     qint32 pas_newton = 0;
+    // Texte de la ligne d'état du dernier calcul ou du dernier refus des
+    // données ; vide tant que rien n'a été calculé. Résultat seulement.
+    QString statut;
 };
 
 // Champs de la fenêtre de calcul dont la validité conditionne le calcul.
@@ -69,6 +72,8 @@ public:
     virtual void AfficherStatut(const QString& texte) = 0;
     // Le dessin de la section est à refaire.
     virtual void RedessinerSection() = 0;
+    // Le texte des coordonnées est refusé (true) ou admis.
+    virtual void MarquerCoordonnees(bool refuse) { Q_UNUSED(refuse); }
 };
 
 // La fenêtre de calcul en service (jamais nulle ; une fenêtre sans écran par

@@ -40,7 +40,9 @@ QJsonObject JsonCalcul(const TDonneesAppli& DA, const QString& statut)
     QJsonArray noyau;
     for (const TV2R& p : n.sommets)
         noyau.append(QJsonArray{p.X, p.Y});
-    const bool dansNoyau = d.TN != 0.0 && std::isfinite(d.TMy / d.TN) && std::isfinite(d.TMx / d.TN)
+    // Sous N <= 0 il n'y a pas de compression : la charge n'est dans aucun
+    // noyau.
+    const bool dansNoyau = d.TN > 0.0 && std::isfinite(d.TMy / d.TN) && std::isfinite(d.TMx / d.TN)
                            && n.Contient(TV2R(d.TMy / d.TN, -d.TMx / d.TN));
     // Synthèse de la solution : sans solution, ses grandeurs sont null.
     const TSyntheseCalcul s = SyntheseCalcul(DA);

@@ -201,7 +201,7 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
 
     if (p.isSet(QStringLiteral("json"))) {
         sortie << QString::fromUtf8(QJsonDocument(JsonCalcul(DA, F.PnInfo)).toJson(QJsonDocument::Indented));
-    } else if (!DA.Data.section_ok) {
+    } else if (!DA.Data.section_ok && F.PnInfo.isEmpty()) {
         erreurs << "kalvora-calc : aucun contour dans " << nomFichier << " : rien n'est calculé\n";
     } else {
         sortie << F.PnInfo << "\n";
@@ -219,7 +219,8 @@ int ExecuterCoo(const QStringList& args, QTextStream& sortie, QTextStream& erreu
     if (rapport.Demande()) {
         const bool entree = nomFichier == QLatin1String("-");
         rapport.Ajouter(entree ? QStringLiteral("contours") : QFileInfo(nomFichier).completeBaseName(), DA,
-                        DA.Data.section_ok ? F.PnInfo : TexteSortie(TTexteSortie::AucunContour));
+                        DA.Data.section_ok || !F.PnInfo.isEmpty() ? F.PnInfo
+                                                                  : TexteSortie(TTexteSortie::AucunContour));
         if (!rapport.Ecrire(entree ? TexteSortie(TTexteSortie::RapportEntreeStandard) : QFileInfo(nomFichier).absoluteFilePath(),
                             QString(), erreur)) {
             erreurs << "kalvora-calc : " << erreur << "\n";

@@ -331,7 +331,7 @@ int Executer(const QStringList& args, QTextStream& sortie, QTextStream& erreurs)
         if (i > 0)
             sortie << "\n";
         sortie << FinsDeLigneLF(TexteNdc(r.calcul->nomtab, *r.calcul->DAP)) << r.statut << "\n";
-        if (!r.calcul->DAP->Data.section_ok)
+        if (!r.calcul->DAP->Data.section_ok && r.statut.isEmpty())
             erreurs << "kalvora-calc : aucun contour dans l'onglet « " << r.calcul->nomtab
                     << " » : rien n'est calculé\n";
     }

@@ -21,15 +21,15 @@ QStringView SansBlancsEnTete(QStringView s)
     return s.sliced(i);
 }
 
-// Un jeton illisible vaut 0 : le texte des contours n'est jamais refusé.
-double LireCoordonnee(QStringView jeton)
+// Un jeton illisible vaut 0 : le texte des contours n'est jamais refusé ;
+// lu est faux pour lui.
+double LireCoordonnee(QStringView jeton, bool& lu)
 {
     double v = 0.0;
     // fromRawData ne copie pas : la lecture de chaque jeton reste sans
     // allocation, ce qui compte pour les sections de millions de points.
-    if (!LireReel(QString::fromRawData(jeton.data(), jeton.size()), v))
-        return 0.0;
-    return v;
+    lu = LireReel(QString::fromRawData(jeton.data(), jeton.size()), v);
+    return lu ? v : 0.0;
 }
 
 // Début de ligne égal au mot, les minuscules a-z valant leurs majuscules.
@@ -70,13 +70,16 @@ void TContours::Clear()
 void TContours::LoadFromString(const QString& txt)
 {
     Clear();
+    ErreurTexte = TErreurTexteContours{};
     XYmin = TV2R(PlusGrandReel, PlusGrandReel);
     XYmax = TV2R(-PlusGrandReel, -PlusGrandReel);
 
     const QStringView texte(txt);
     const qsizetype n = texte.size();
     qsizetype debut = 0;
+    int numeroLigne = 0;
     while (debut < n) {
+        ++numeroLigne;
         // Seule la paire CR LF termine une ligne ; un LF isolé reste dedans.
         qsizetype fin = debut;
         for (;;) {
@@ -109,7 +112,8 @@ void TContours::LoadFromString(const QString& txt)
         qsizetype espace = L.indexOf(u' ');
         const QStringView jetonX = espace < 0 ? L : L.first(espace);
         L = espace < 0 ? QStringView() : SansBlancsEnTete(L.sliced(espace + 1));
-        const double X = LireCoordonnee(jetonX);
+        bool xLu = false;
+        const double X = LireCoordonnee(jetonX, xLu);
         XYmin.X = std::min(XYmin.X, X);
         XYmax.X = std::max(XYmax.X, X);
 
@@ -141,11 +145,17 @@ void TContours::LoadFromString(const QString& txt)
         } else {
             jetonY = L;
         }
-        const double Y = LireCoordonnee(jetonY);
+        bool yLu = false;
+        const double Y = LireCoordonnee(jetonY, yLu);
         XYmin.Y = std::min(XYmin.Y, Y);
         XYmax.Y = std::max(XYmax.Y, Y);
+        if ((!xLu || !yLu) && !ErreurTexte.Existe()) {
+            ErreurTexte.ligne = numeroLigne;
+            ErreurTexte.jetonX = jetonX.trimmed().toString();
+            ErreurTexte.jeton = !xLu ? ErreurTexte.jetonX : jetonY.trimmed().toString();
+        }
 
-        ctrs.back().pts.push_back(TPointContour{TV2R(X, Y), std::move(comment)});
+        ctrs.back().pts.push_back(TPointContour{TV2R(X, Y), std::move(comment), numeroLigne});
     }
 }
 

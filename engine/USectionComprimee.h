@@ -12,6 +12,9 @@
 struct TPointContour {
     TV2R copt;
     QString comment;
+    // Numéro de la ligne du texte qui a donné le point (1 pour la première),
+    // pour nommer une faute du contour là où l'utilisateur l'a tapée.
+    int ligne = 0;
 };
 
 using TPointsContour = std::vector<TPointContour>;
@@ -34,9 +37,22 @@ using ArrayOfContour = std::vector<TContour>;
 // millimètre sur chaque coordonnée locale.
 inline constexpr double ToleranceConfondus = 0.001;
 
+// Première ligne de point du texte lu dont les deux premiers jetons ne sont
+// pas tous deux des nombres ; ligne 0 quand il n'y en a pas.
+struct TErreurTexteContours {
+    int ligne = 0;
+    // Le jeton qui n'est pas un nombre ; vide quand la coordonnée Y manque,
+    // jetonX est alors le seul jeton de la ligne.
+    QString jeton;
+    QString jetonX;
+    bool Existe() const { return ligne > 0; }
+};
+
 class TContours {
 public:
     ArrayOfContour ctrs;
+    // Faute du dernier texte lu ; la lecture, elle, n'est jamais refusée.
+    TErreurTexteContours ErreurTexte;
     // Axe neutre de la dernière découpe, avec son repère local.
     TDrt2D AxN;
     // Caractéristiques de la zone comprimée.
@@ -52,7 +68,8 @@ public:
 
     // Remplace les contours par ceux du texte et recalcule la boîte
     // englobante. Le texte n'est jamais refusé : une ligne est ignorée, un mot
-    // PLEIN ou VIDE, ou un point (coordonnée illisible = 0).
+    // PLEIN ou VIDE, ou un point (coordonnée illisible = 0) ; la première
+    // ligne de point illisible est notée dans ErreurTexte.
     void LoadFromString(const QString& txt);
     // Contours sous forme normalisée, lignes terminées par CR LF.
     QString CooToString() const;

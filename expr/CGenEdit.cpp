@@ -366,8 +366,23 @@ void TCustomGenEdit::SaisirExpressionDansBoite()
     QString texte = FCalculPrec;
     const QPoint coin = mapToGlobal(QPoint(0, 0));
     QPointer<TCustomGenEdit> moi(this);
+    // Un texte qui ne donne pas de valeur garde la boîte ouverte avec sa
+    // raison : il ne se ferme plus sans rien changer ni rien dire.
+    const auto verifier = [moi](const QString& t) -> QString {
+        if (!moi)
+            return QString();
+        try {
+            qint32 i = 0;
+            double d = 0.0;
+            if (!moi->CalculerExpression(t, i, d))
+                return DiagnostiquerExpression(t);
+        } catch (const EErreur& e) {
+            return e.Message();
+        }
+        return QString();
+    };
     const bool confirme =
-        DemanderExpression(coin.x(), coin.y(), width(), FHint, texte, window());
+        DemanderExpression(coin.x(), coin.y(), width(), FHint, texte, window(), verifier);
     if (!moi)
         return;  // fenêtre fermée pendant la saisie
     bool pris = false;
@@ -388,7 +403,7 @@ void TCustomGenEdit::SaisirExpressionDansBoite()
         SansFuite([this] { ApresExpression(); });
 }
 
-bool TCustomGenEdit::PrendreExpression(const QString& texte)
+bool TCustomGenEdit::CalculerExpression(const QString& texte, qint32& entier, double& reel) const
 {
     Tvaleur resultat;
     int position = 1;
@@ -410,12 +425,26 @@ bool TCustomGenEdit::PrendreExpression(const QString& texte)
         }
         if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
             throw EErrAffectation(MessagesEval::HorsEntier32);
-        FValeurI = qint32(v);
-    } else if (FTypeVal == _double) {
-        FValeurD = DiviserReel(resultat.val_D(), FCoefAff);
-    } else {
-        return false;
+        entier = qint32(v);
+        return true;
     }
+    if (FTypeVal == _double) {
+        reel = DiviserReel(resultat.val_D(), FCoefAff);
+        return true;
+    }
+    return false;
+}
+
+bool TCustomGenEdit::PrendreExpression(const QString& texte)
+{
+    qint32 entier = 0;
+    double reel = 0.0;
+    if (!CalculerExpression(texte, entier, reel))
+        return false;
+    if (FTypeVal == _integer)
+        FValeurI = entier;
+    else
+        FValeurD = reel;
     Reformater();
     return true;
 }
@@ -633,7 +662,10 @@ void TCustomGenEdit::Coller()
 {
     if (isReadOnly())
         return;
-    const QString t = QApplication::clipboard()->text();
+    QString t = QApplication::clipboard()->text();
+    // Un nombre copié d'un texte français : sa virgule est le point décimal.
+    if (FTypeVal == _double)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!t.isEmpty())
         insert(t);
     ActualiserCouleur();
@@ -653,6 +685,11 @@ QChar TCustomGenEdit::FiltrerCaractere(QChar c, bool& egal) const
         egal = true;
         return QChar();
     }
+    // La touche décimale du pavé numérique français donne une virgule : dans
+    // un réel elle est le point décimal, jamais un caractère écarté (1,5
+    // deviendrait 15).
+    if (c == QLatin1Char(',') && FTypeVal == _double)
+        c = QLatin1Char('.');
     if (FFltrUpLo == ulUPcase && u >= 'a' && u <= 'z')
         c = QChar(u - 32);
     else if (FFltrUpLo == ulLOcase && u >= 'A' && u <= 'Z')

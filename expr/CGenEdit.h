@@ -131,6 +131,10 @@ public:
     // expression entière. Lève EErreur pour une erreur de calcul ou un
     // résultat qui ne convient pas (entier hors des 32 bits, texte).
     bool PrendreExpression(const QString& texte);
+    // Le calcul de PrendreExpression sans rien changer au champ : la valeur
+    // dans entier (champ entier) ou reel (champ réel, divisée par le
+    // coefficient d'affichage). Mêmes réponses et mêmes erreurs.
+    bool CalculerExpression(const QString& texte, qint32& entier, double& reel) const;
 
     // Date en jours depuis le 30/12/1899 ; faux pour un texte qui n'est pas
     // une date « j/m/a » (année sur deux ou quatre chiffres) ou « j/m ».

@@ -1050,3 +1050,87 @@ bool Evaluer(Tvaleur& valeur, const QString& texte)
     int position = 1;
     return EvaluerExpression(valeur, texte, position);
 }
+
+namespace {
+
+// Mots des opérateurs, qui ne sont pas des noms.
+bool MotOperateur(const QString& nom)
+{
+    return nom == u"OU" || nom == u"OUEX" || nom == u"ET" || nom == u"NON" || nom == u"DIV"
+           || nom == u"MOD";
+}
+
+// Premier nom inconnu du texte : suivi de « ( », une fonction ; sinon un nom
+// seul (variable, fonction sans argument). Les exposants des nombres (1E5)
+// ne sont pas des noms.
+QString NomInconnu(const QString& texte)
+{
+    const auto& table = Fonctions();
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = texte[i];
+        if (c.isDigit() || c == QLatin1Char('.')) {
+            // Nombre, exposant compris.
+            while (i < n && (texte[i].isDigit() || texte[i] == QLatin1Char('.')))
+                ++i;
+            if (i < n && (texte[i] == QLatin1Char('e') || texte[i] == QLatin1Char('E'))) {
+                qsizetype j = i + 1;
+                if (j < n && (texte[j] == QLatin1Char('+') || texte[j] == QLatin1Char('-')))
+                    ++j;
+                if (j < n && texte[j].isDigit()) {
+                    i = j;
+                    while (i < n && texte[i].isDigit())
+                        ++i;
+                }
+            }
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype debut = i;
+            while (i < n && (texte[i].isLetterOrNumber() || texte[i] == QLatin1Char('_')))
+                ++i;
+            const QString nom = texte.mid(debut, i - debut);
+            const QString majuscules = nom.toUpper();
+            qsizetype j = i;
+            while (j < n && texte[j] == QLatin1Char(' '))
+                ++j;
+            const bool appel = j < n && texte[j] == QLatin1Char('(');
+            if (MotOperateur(majuscules))
+                continue;
+            if (!table.contains(majuscules))
+                return (appel ? MessagesEval::FonctionInconnue : MessagesEval::NomInconnu).arg(nom);
+            continue;
+        }
+        ++i;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString DiagnostiquerExpression(const QString& texte)
+{
+    if (texte.trimmed().isEmpty())
+        return MessagesEval::Vide;
+    Tvaleur v;
+    int position = 1;
+    const bool lue = EvaluerExpression(v, texte, position);
+    if (lue && position > texte.size())
+        return QString();
+    // « 2,5 » : la virgule décimale française, dite avec la correction.
+    if (texte.contains(QLatin1Char(','))) {
+        QString point = texte;
+        point.replace(QLatin1Char(','), QLatin1Char('.'));
+        Tvaleur w;
+        int p = 1;
+        if (EvaluerExpression(w, point, p) && p > point.size())
+            return MessagesEval::VirguleDecimale.arg(point.trimmed());
+    }
+    const QString nom = NomInconnu(texte);
+    if (!nom.isEmpty())
+        return nom;
+    if (lue)
+        return MessagesEval::TexteEnTrop.arg(texte.mid(position - 1).trimmed());
+    return MessagesEval::Incomplete;
+}

@@ -43,12 +43,26 @@ bool EvaluerExpression(Tvaleur& valeur, const QString& texte, int& position,
 // opérateurs et les fonctions intégrées sont connus.
 bool Evaluer(Tvaleur& valeur, const QString& texte);
 
+// Pourquoi le texte n'est pas, en entier, une expression de l'évaluateur
+// sans variables (virgule décimale, fonction ou nom inconnus, expression
+// incomplète, texte en trop) ; vide quand il en est une. Rien n'est calculé
+// au-delà de ce que l'analyse demande : une erreur de calcul est levée comme
+// par EvaluerExpression.
+QString DiagnostiquerExpression(const QString& texte);
+
 namespace MessagesEval {
 // Résultat entier hors de l'arithmétique 64 bits (+, -, *, DIV, opposé).
 inline const QString DepassementEntier =
     QStringLiteral("dépassement de capacité en arithmétique entière");
 // Résultat d'une fonction intégrée (ABS, MIN, MAX, ARRONDIR, TRONQUER, BVR)
 // hors des entiers sur 32 bits.
+// Textes du diagnostic d'une expression refusée.
+inline const QString Vide = QStringLiteral("expression vide");
+inline const QString VirguleDecimale = QStringLiteral("virgule décimale : écrivez %1");
+inline const QString FonctionInconnue = QStringLiteral("fonction inconnue : %1");
+inline const QString NomInconnu = QStringLiteral("nom inconnu : %1");
+inline const QString Incomplete = QStringLiteral("expression incomplète ou mal formée");
+inline const QString TexteEnTrop = QStringLiteral("texte en trop après l'expression : « %1 »");
 inline const QString HorsEntier32 =
     QStringLiteral("résultat entier hors de l'intervalle des entiers sur 32 bits "
                    "(-2147483648 à 2147483647)");

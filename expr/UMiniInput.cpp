@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // Infobulle d'une aide : la partie avant « | », « \r » faisant un saut de
@@ -85,6 +87,17 @@ TFMiniInput::TFMiniInput(QWidget* parent)
     Ed->setAccessibleName(QStringLiteral("Expression à calculer"));
     Ed->setGeometry(XEd, YEd, 217, HauteurEd);
 
+    LbErreur = new QLabel(this);
+    LbErreur->setObjectName(QStringLiteral("LbErreur"));
+    LbErreur->setAccessibleName(QStringLiteral("Erreur de l'expression"));
+    LbErreur->setWordWrap(true);
+    {
+        QPalette pe = LbErreur->palette();
+        pe.setColor(QPalette::WindowText, Qt::red);
+        LbErreur->setPalette(pe);
+    }
+    LbErreur->hide();
+
     Ed->installEventFilter(this);
     installEventFilter(this);
     resize(LargeurPn, HauteurPn);
@@ -115,18 +128,40 @@ bool TFMiniInput::eventFilter(QObject* objet, QEvent* e)
     return QDialog::eventFilter(objet, e);
 }
 
+void TFMiniInput::MontrerErreur(const QString& message)
+{
+    LbErreur->setText(message);
+    LbErreur->setAccessibleDescription(message);
+    const int l = width();
+    const int h = LbErreur->heightForWidth(l - 2 * MargePn);
+    LbErreur->setGeometry(MargePn, HauteurPn, l - 2 * MargePn, std::max(h, LbErreur->sizeHint().height()));
+    LbErreur->show();
+    resize(l, HauteurPn + LbErreur->height() + MargePn);
+}
+
 void TFMiniInput::FormKeyUp(QKeyEvent* e)
 {
-    if (ToucheEntree(e->key()))
+    if (ToucheEntree(e->key())) {
+        // Un texte refusé reste dans la boîte, avec la raison : l'utilisateur
+        // le corrige ou renonce par Échap.
+        if (Verifier) {
+            const QString message = Verifier(Ed->text());
+            if (!message.isEmpty()) {
+                MontrerErreur(message);
+                return;
+            }
+        }
         done(QDialog::Accepted);
+    }
     else if (e->key() == Qt::Key_Escape)
         done(2);  // abandon
 }
 
 bool DemanderExpression(int x, int y, int largeur, const QString& hint, QString& texte,
-                        QWidget* parent)
+                        QWidget* parent, std::function<QString(const QString& texte)> verifier)
 {
     QPointer<TFMiniInput> f = new TFMiniInput(parent);
+    f->Verifier = std::move(verifier);
     struct Liberer {
         QPointer<TFMiniInput>& f;
         ~Liberer() { delete f.data(); }

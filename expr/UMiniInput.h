@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -22,10 +24,19 @@ public:
     QWidget* Pn = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Ed = nullptr;
+    // Pourquoi le texte confirmé est refusé ; caché tant qu'il n'y a rien à
+    // dire.
+    QLabel* LbErreur = nullptr;
+
+    // Contrôle du texte à la confirmation : un message (la boîte reste
+    // ouverte et le montre) ou vide (la boîte se ferme).
+    std::function<QString(const QString& texte)> Verifier;
 
     // Relâchement d'une touche de la boîte ou de ses contrôles : Entrée
     // confirme, Échap renonce.
     void FormKeyUp(QKeyEvent* e);
+    // Montre le message sous la ligne de saisie, la boîte agrandie d'autant.
+    void MontrerErreur(const QString& message);
 
 protected:
     // Les touches des contrôles passent d'abord par la boîte.
@@ -40,5 +51,9 @@ extern const QString AideSaisieExpression;
 // partie avant « | » sert d'infobulle). Vrai quand l'utilisateur confirme :
 // `texte` reçoit alors ce qui a été tapé ; faux sinon, `texte` inchangé.
 // La boîte est détruite dans tous les cas.
+// verifier : contrôle du texte confirmé par Entrée ; un message non vide
+// garde la boîte ouverte avec le texte et le message (Échap la ferme
+// toujours).
 bool DemanderExpression(int x, int y, int largeur, const QString& hint, QString& texte,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr,
+                        std::function<QString(const QString& texte)> verifier = {});

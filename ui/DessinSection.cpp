@@ -23,6 +23,8 @@ constexpr int Marge = 50;
 constexpr int DemiCroix = 5;
 // Retrait des étiquettes de contrainte vers le centre, en pixels.
 constexpr int RetraitEtiquette = 10;
+// Blanc minimal, en pixels, entre deux étiquettes d'une même ligne.
+constexpr int EcartEtiquettes = 6;
 
 // Ajoute le pixel d'un sommet au tracé, sauf s'il répète le précédent : les
 // milliers de sommets d'une grande section tombent souvent plusieurs sur un
@@ -137,31 +139,82 @@ private:
     QHash<QString, TEtiquette> FCache;
 };
 
-void DessinerContraintes(QPainter& peintre, const TCadrageSection& cadre, const TContour& ctr,
-                         TEtiquettes& etiquettes)
+void DessinerEtiquettes(QPainter& peintre, const std::vector<TEtiquetteContrainte>& placees,
+                        TEtiquettes& etiquettes)
 {
     const QFontMetrics& metriques = etiquettes.Metriques();
     // Le texte prend la couleur de la police de la surface (noire), non
     // celle du trait rouge.
     peintre.setPen(Stylo(Qt::black));
-    for (size_t j = 0; j + 1 < ctr.ptspos.size(); ++j) {
-        if (j >= ctr.contraintes.size())
-            break;
-        const TV2R& p = ctr.ptspos[j];
-        int px = cadre.DecalageX(p.X);
-        int py = cadre.DecalageY(p.Y);
-        px = px > 0 ? px - RetraitEtiquette : px + RetraitEtiquette;
-        py = py > 0 ? py - RetraitEtiquette : py + RetraitEtiquette;
-        const TEtiquette& e = etiquettes.Etiquette(TexteContrainte(ctr.contraintes[j]));
-        const QRect rect(cadre.cx + px, cadre.cy - py, e.largeur, metriques.height());
-        // Fond blanc opaque sous le texte, qui reste lisible sur les traits.
-        peintre.fillRect(rect, Qt::white);
+    for (const TEtiquetteContrainte& p : placees) {
+        const TEtiquette& e = etiquettes.Etiquette(p.texte);
+        // Fond blanc opaque sous le texte, qui reste lisible sur les axes.
+        peintre.fillRect(p.rect, Qt::white);
         // Ligne de base à rect.top() + ascent, comme drawText(x, y).
-        const QPointF origine(rect.left(), rect.top() + metriques.ascent() - e.ascent);
+        const QPointF origine(p.rect.left(), p.rect.top() + metriques.ascent() - e.ascent);
         for (const QGlyphRun& g : e.glyphes)
             peintre.drawGlyphRun(origine, g);
     }
 }
+
+// Pixels des contours sur la surface, et leur nombre dans un rectangle en
+// temps constant (table des sommes cumulées).
+class TOccupation {
+public:
+    TOccupation(int largeur, int hauteur)
+        : FL(std::max(0, largeur)), FH(std::max(0, hauteur)),
+          FSommes(static_cast<std::size_t>(FL + 1) * static_cast<std::size_t>(FH + 1), 0)
+    {
+    }
+
+    // Trace de Bresenham, limité à la surface.
+    void Segment(QPoint a, QPoint b)
+    {
+        int x = a.x(), y = a.y();
+        const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+        const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            if (x >= 0 && y >= 0 && x < FL && y < FH)
+                Case(x + 1, y + 1) = 1;
+            if (x == b.x() && y == b.y())
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+
+    void Cumuler()
+    {
+        for (int y = 1; y <= FH; ++y)
+            for (int x = 1; x <= FL; ++x)
+                Case(x, y) += Case(x - 1, y) + Case(x, y - 1) - Case(x - 1, y - 1);
+    }
+
+    // Pixels de contour dans r (borné à la surface).
+    int Dans(const QRect& r) const
+    {
+        const int x0 = std::max(0, r.left()), y0 = std::max(0, r.top());
+        const int x1 = std::min(FL - 1, r.right()), y1 = std::min(FH - 1, r.bottom());
+        if (x0 > x1 || y0 > y1)
+            return 0;
+        return Lire(x1 + 1, y1 + 1) - Lire(x0, y1 + 1) - Lire(x1 + 1, y0) + Lire(x0, y0);
+    }
+
+private:
+    int& Case(int x, int y) { return FSommes[static_cast<std::size_t>(y) * (FL + 1) + x]; }
+    int Lire(int x, int y) const { return FSommes[static_cast<std::size_t>(y) * (FL + 1) + x]; }
+
+    int FL, FH;
+    std::vector<int> FSommes;
+};
 
 } // namespace
 
@@ -173,14 +226,114 @@ QString TexteContrainte(double contrainte)
     return ReelFixe(contrainte, 0, 2);
 }
 
+std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCadrageSection& cadre,
+                                                   const QFontMetrics& metriques, int largeur,
+                                                   int hauteur)
+{
+    std::vector<TEtiquetteContrainte> placees;
+    struct TSommet {
+        QPoint pixel;
+        int px, py; // décalages depuis le centre, Y vers le haut
+        double contrainte;
+    };
+    std::vector<TSommet> sommets;
+    TOccupation occupation(largeur, hauteur);
+    for (const TContour& ctr : c.ctrs) {
+        const std::size_t n = ctr.pts.size();
+        for (std::size_t k = 0; k < n; ++k)
+            occupation.Segment(cadre.Pixel(ctr.pts[k].copt.X, ctr.pts[k].copt.Y),
+                               cadre.Pixel(ctr.pts[(k + 1) % n].copt.X, ctr.pts[(k + 1) % n].copt.Y));
+        // L'axe neutre, lui, porte à ses bouts les étiquettes 0.00 : elles
+        // peuvent le couvrir.
+        for (std::size_t j = 0; j + 1 < ctr.ptspos.size(); ++j) {
+            const TV2R& p = ctr.ptspos[j];
+            if (j < ctr.contraintes.size())
+                sommets.push_back({cadre.Pixel(p.X, p.Y), cadre.DecalageX(p.X), cadre.DecalageY(p.Y),
+                                   ctr.contraintes[j]});
+        }
+    }
+    occupation.Cumuler();
+    // Les plus fortes d'abord ; à contrainte égale, l'ordre des sommets.
+    std::stable_sort(sommets.begin(), sommets.end(),
+                     [](const TSommet& a, const TSommet& b) { return a.contrainte > b.contrainte; });
+
+    const QRect surface(0, 0, largeur, hauteur);
+    const int h = metriques.height();
+    for (std::size_t i = 0; i < sommets.size(); ++i) {
+        const TSommet& s = sommets[i];
+        const QString texte = TexteContrainte(s.contrainte);
+        const int w = metriques.horizontalAdvance(texte);
+        // Emplacements essayés : le coin 10 pixels vers le centre, puis
+        // autour du sommet, de plus en plus loin.
+        std::vector<QRect> essais;
+        const int ox = s.px > 0 ? s.px - RetraitEtiquette : s.px + RetraitEtiquette;
+        const int oy = s.py > 0 ? s.py - RetraitEtiquette : s.py + RetraitEtiquette;
+        essais.emplace_back(cadre.cx + ox, cadre.cy - oy, w, h);
+        const int vx = s.pixel.x(), vy = s.pixel.y();
+        for (const int d : {3, 12, 24}) {
+            essais.emplace_back(vx + d, vy - h / 2, w, h);
+            essais.emplace_back(vx - d - w, vy - h / 2, w, h);
+            essais.emplace_back(vx - w / 2, vy - d - h, w, h);
+            essais.emplace_back(vx - w / 2, vy + d, w, h);
+            essais.emplace_back(vx + d, vy - d - h, w, h);
+            essais.emplace_back(vx - d - w, vy - d - h, w, h);
+            essais.emplace_back(vx + d, vy + d, w, h);
+            essais.emplace_back(vx - d - w, vy + d, w, h);
+        }
+        const auto libre = [&](const QRect& r) {
+            if (!surface.contains(r))
+                return false;
+            // Un pixel de garde autour du fond : le trait d'à côté reste
+            // entier.
+            if (occupation.Dans(r.adjusted(-1, -1, 1, 1)) > 0)
+                return false;
+            // Un blanc entre deux étiquettes : collées, « 0.08 » et « 0.15 »
+            // se liraient « 0.080.15 ».
+            const QRect espace = r.adjusted(-EcartEtiquettes, -1, EcartEtiquettes, 1);
+            for (const TEtiquetteContrainte& e : placees)
+                if (e.rect.intersects(espace))
+                    return false;
+            return true;
+        };
+        bool place = false;
+        for (const QRect& r : essais) {
+            if (libre(r)) {
+                placees.push_back({texte, r, s.contrainte});
+                place = true;
+                break;
+            }
+        }
+        if (!place && i == 0) {
+            // La plus grande contrainte se lit toujours, entière : à
+            // l'emplacement qui couvre le moins de contour, ramené dans la
+            // surface.
+            QRect meilleur;
+            int moins = -1;
+            for (QRect r : essais) {
+                r.moveLeft(std::clamp(r.left(), 0, std::max(0, largeur - w)));
+                r.moveTop(std::clamp(r.top(), 0, std::max(0, hauteur - h)));
+                const int couverts = occupation.Dans(r);
+                if (moins < 0 || couverts < moins) {
+                    moins = couverts;
+                    meilleur = r;
+                }
+            }
+            placees.push_back({texte, meilleur, s.contrainte});
+        }
+    }
+    return placees;
+}
+
 QColor CouleurNoyau()
 {
     return QColor(0, 150, 0);
 }
 
-void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes, const TNoyauCentral* noyau)
+std::vector<TEtiquetteContrainte> DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur,
+                                                  int hauteur, bool sansContraintes,
+                                                  const TNoyauCentral* noyau)
 {
+    std::vector<TEtiquetteContrainte> ecrites;
     peintre.save();
     // Rien hors de la surface, même une étiquette près d'un bord.
     peintre.setClipRect(QRect(0, 0, largeur, hauteur), Qt::IntersectClip);
@@ -189,7 +342,10 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
     peintre.setBrush(Qt::NoBrush);
     peintre.fillRect(QRect(0, 0, largeur, hauteur), Qt::white);
 
-    const auto fin = [&peintre] { peintre.restore(); };
+    const auto fin = [&peintre, &ecrites] {
+        peintre.restore();
+        return ecrites;
+    };
     if (DA == nullptr || DA->Data.contours.ctrs.empty())
         return fin();
     const TData& d = DA->Data;
@@ -238,21 +394,23 @@ void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, in
     }
 
     if (d.calcul_ok && !sansContraintes && c.ctrmax > 0) {
-        TEtiquettes etiquettes(peintre);
+        peintre.setPen(Stylo(Qt::red));
         for (const TContour& ctr : c.ctrs) {
             if (ctr.ptspos.empty())
                 continue;
-            peintre.setPen(Stylo(Qt::red));
             QPolygon ligne;
             ligne.reserve(static_cast<qsizetype>(ctr.ptspos.size()));
             for (const TV2R& p : ctr.ptspos)
                 AjouterPixel(ligne, cadre.Pixel(p.X, p.Y));
             FinirTrace(ligne);
             peintre.drawPolyline(ligne);
-            DessinerContraintes(peintre, cadre, ctr, etiquettes);
         }
+        // Les étiquettes après tous les traits : aucun ne passe dessus.
+        TEtiquettes etiquettes(peintre);
+        ecrites = PlacerEtiquettes(c, cadre, etiquettes.Metriques(), largeur, hauteur);
+        DessinerEtiquettes(peintre, ecrites, etiquettes);
     }
-    fin();
+    return fin();
 }
 
 void ChoisirPoliceDessin(QPainter& peintre)

@@ -6,9 +6,14 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
+#include <vector>
+
+class QFontMetrics;
 class QPainter;
+class TContours;
 class TDonneesAppli;
 class TNoyauCentral;
 
@@ -44,6 +49,25 @@ private:
 // Étiquette d'une contrainte (MPa), deux décimales, point décimal.
 QString TexteContrainte(double contrainte);
 
+// Une étiquette de contrainte placée : son texte sur un fond blanc opaque
+// qui occupe rect (pixels de la surface).
+struct TEtiquetteContrainte {
+    QString texte;
+    QRect rect;
+    double contrainte = 0.0;
+};
+
+// Place les étiquettes des sommets comprimés de c, chacune de la hauteur
+// des métriques et de la largeur de son texte. La plus grande contrainte
+// d'abord, toujours placée et entière dans la surface ; puis les autres par
+// contraintes décroissantes, chacune au premier emplacement autour de son
+// sommet (d'abord 10 pixels vers le centre, comme toujours) où elle ne
+// couvre ni une étiquette déjà placée, ni un contour de la section, ni le
+// bord de la surface ; une étiquette sans place est omise.
+std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCadrageSection& cadre,
+                                                   const QFontMetrics& metriques, int largeur,
+                                                   int hauteur);
+
 // Couleur du noyau central, qui ne se confond ni avec les contours (bleus)
 // ni avec la zone comprimée et la charge (rouges).
 QColor CouleurNoyau();
@@ -53,9 +77,11 @@ QColor CouleurNoyau();
 // peintre. sansContraintes : ni contour comprimé ni contraintes. Le texte des
 // contraintes prend la police du peintre. noyau : le noyau central de la
 // section de DA, tracé en tirets sous la croix de la charge ; nullptr (ou un
-// noyau non valide) : rien de plus que le dessin ordinaire.
-void DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur, int hauteur,
-                     bool sansContraintes, const TNoyauCentral* noyau = nullptr);
+// noyau non valide) : rien de plus que le dessin ordinaire. Rend les
+// étiquettes de contraintes écrites.
+std::vector<TEtiquetteContrainte> DessinerSection(QPainter& peintre, const TDonneesAppli* DA, int largeur,
+                                                  int hauteur, bool sansContraintes,
+                                                  const TNoyauCentral* noyau = nullptr);
 
 // Police des contraintes quand la surface n'en a pas d'autre (image).
 void ChoisirPoliceDessin(QPainter& peintre);

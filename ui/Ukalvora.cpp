@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -291,8 +292,8 @@ void TFKalvora::Construire()
     GedPrec->SetGE_TypeVal(_double);
     GedPrec->SetGE_ChnFrmt(QStringLiteral("%.0f"));
     GedPrec->SetGE_CoefAff(10000.0);
-    GedPrec->SetGE_ValMin(QStringLiteral("0.000001"));
-    GedPrec->SetGE_ValMax(QStringLiteral("10"));
+    GedPrec->SetGE_ValMin(RegleChamp(TChampFiche::Precision).min);
+    GedPrec->SetGE_ValMax(RegleChamp(TChampFiche::Precision).max);
     GedPrec->SetURtext(QStringLiteral("GedPrec"));
     lbPrec->setBuddy(GedPrec);
     auto* lbPrecUnite = Etiquette(QStringLiteral("/10 000 è"), PnGlb, QStringLiteral("LbPrecUnite"));
@@ -300,8 +301,8 @@ void TFKalvora::Construire()
     GedMaxIter = new TdcGenEdit(PnGlb);
     Nommer(GedMaxIter, QStringLiteral("GedMaxIter"), QStringLiteral("Nombre maximal d'itérations"));
     GedMaxIter->SetGE_TypeVal(_integer);
-    GedMaxIter->SetGE_ValMin(QStringLiteral("100"));
-    GedMaxIter->SetGE_ValMax(QStringLiteral("9999"));
+    GedMaxIter->SetGE_ValMin(RegleChamp(TChampFiche::MaxIter).min);
+    GedMaxIter->SetGE_ValMax(RegleChamp(TChampFiche::MaxIter).max);
     GedMaxIter->SetGE_FltrChars(fcAllowed);
     GedMaxIter->SetGE_FltrCharsList(QStringLiteral("-+0123456789"));
     GedMaxIter->SetURtext(QStringLiteral("GedMaxIter"));
@@ -394,7 +395,11 @@ void TFKalvora::Construire()
     }
     // La bulle d'abord : les bornes la complètent de leur ligne.
     GEdN->SetHint(QStringLiteral("valeur >0, minimum 1kN"));
-    GEdN->SetGE_ValMin(QStringLiteral("1"));
+    for (const auto& [champ, e] : {std::pair{TChampFiche::N, GEdN}, std::pair{TChampFiche::Mx, GEdMx},
+                                   std::pair{TChampFiche::My, GEdMy}}) {
+        e->SetGE_ValMin(RegleChamp(champ).min);
+        e->SetGE_ValMax(RegleChamp(champ).max);
+    }
     PnTorseur->setFixedHeight(std::max(75, PnTorseur->sizeHint().height()));
     lSaisie->addWidget(PnTorseur);
     // Au clavier, les données dans l'ordre où on les tape : repère, précision,
@@ -413,8 +418,8 @@ void TFKalvora::Construire()
                               QStringLiteral("LbResultats")));
     M = new TListeResultats(PnResult);
     Nommer(M, QStringLiteral("M"), QStringLiteral("Résultats"),
-           QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
-    M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la pression en bars"));
+           QStringLiteral("coordonnées des points du contour comprimé, suivi de la contrainte en MPa"));
+    M->setToolTip(QStringLiteral("coordonnées des points du contour comprimé, suivi de la contrainte en MPa"));
     M->setFont(PoliceFixe());
     M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -504,8 +509,16 @@ void TFKalvora::Construire()
         };
     };
     pb->OnPaint = [this](QPainter& p) {
-        DessinerSection(p, DADessine(), pb->width(), pb->height(), CkBxNoDessCtr->isChecked(),
-                        NoyauDessine());
+        FEtiquettes = DessinerSection(p, DADessine(), pb->width(), pb->height(), CkBxNoDessCtr->isChecked(),
+                                      NoyauDessine());
+        // Les contraintes écrites, plus forte d'abord : ce que le dessin dit
+        // à qui ne le voit pas.
+        QStringList textes;
+        for (const TEtiquetteContrainte& e : FEtiquettes)
+            textes << e.texte;
+        pb->setAccessibleDescription(textes.isEmpty() ? QString()
+                                                      : QStringLiteral("contraintes écrites (MPa) : ")
+                                                            + textes.join(QStringLiteral(" ; ")));
     };
     pb->OnClick = garde([this] { pbClick(); });
     pb->OnDebutGlisser = [this](QPoint pixel) {
@@ -616,6 +629,23 @@ void TFKalvora::WRRangeReg()
 
 void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
 {
+    // Un nombre tapé qui ne se lit pas (1E400, champ vidé) n'a rien changé au
+    // calcul ; quand ce même calcul est remontré, le champ garde le texte
+    // tapé, en rouge : y remettre l'ancienne valeur la ferait passer pour
+    // admise.
+    const bool memeCalcul = FDAactif == &DA;
+    const auto saisieIllisible = [memeCalcul](const TdcGenEdit* e) -> std::optional<QString> {
+        if (memeCalcul && !e->AffichageMultiple() && !e->FtradOk)
+            return e->ReadText();
+        return std::nullopt;
+    };
+    const auto garder = [](TdcGenEdit* e, const std::optional<QString>& texte) {
+        if (texte)
+            e->TCustomGenEdit::TypeText(*texte);
+    };
+    const std::optional<QString> maxIter = saisieIllisible(GedMaxIter), prec = saisieIllisible(GedPrec),
+                                 n = saisieIllisible(GEdN), mx = saisieIllisible(GEdMx),
+                                 my = saisieIllisible(GEdMy);
     FDAactif = &DA;
     // Le calcul montré reprend le dessin à la copie d'un glisser terminé.
     if (FDeplacement && FDeplacement->termine)
@@ -623,11 +653,16 @@ void TFKalvora::MontrerDonnees(TDonneesAppli& DA)
     pb->Invalider();
     GEdRepere->AfficherValeurS(DA.Repere);
     GedMaxIter->AfficherValeurI(DA.Data.maxiter);
+    garder(GedMaxIter, maxIter);
     GedPrec->AfficherValeurD(DA.Data.precision);
+    garder(GedPrec, prec);
     MmCoo->AfficherValeur(DA.Data.txtcoo);
     GEdN->AfficherValeurD(DA.Data.TN);
+    garder(GEdN, n);
     GEdMx->AfficherValeurD(DA.Data.TMx);
+    garder(GEdMx, mx);
     GEdMy->AfficherValeurD(DA.Data.TMy);
+    garder(GEdMy, my);
 }
 
 void TFKalvora::LireChamps(TDonneesAppli& DA)
@@ -703,6 +738,22 @@ void TFKalvora::RedessinerSection()
     // Fin d'un calcul (ou sa validation) : la mention du noyau suit.
     MajStatut();
     pb->Invalider();
+}
+
+void TFKalvora::MarquerCoordonnees(bool refuse)
+{
+    // Même rouge que les champs typés refusés.
+    QPalette p = MmCoo->palette();
+    const QColor fond = refuse ? GEdN->GE_ColorErr() : QApplication::palette(MmCoo).color(QPalette::Base);
+    for (const auto groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(groupe, QPalette::Base, fond);
+    MmCoo->setPalette(p);
+    FCooRefusees = refuse;
+}
+
+bool TFKalvora::CoordonneesRefusees() const
+{
+    return FCooRefusees;
 }
 
 void TFKalvora::Oublier(const TDonneesAppli* DA)

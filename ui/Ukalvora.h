@@ -6,6 +6,7 @@
 // fenêtre de base ; la logique (validation, calcul, note) est dans calc/.
 #include "calc/UinterfaceAppli.h"
 #include "ui/UListeResultats.h"
+#include "ui/DessinSection.h"
 
 #include <QImage>
 #include <QPoint>
@@ -82,6 +83,10 @@ public:
     void AfficherResultats(const QString& texte) override;
     void AfficherStatut(const QString& texte) override;
     void RedessinerSection() override;
+    void MarquerCoordonnees(bool refuse) override;
+    bool CoordonneesRefusees() const;
+    // Étiquettes de contraintes du dernier dessin de la boîte pb.
+    const std::vector<TEtiquetteContrainte>& EtiquettesDessinees() const { return FEtiquettes; }
 
     // Le dernier enregistrement montré ; nul avant le premier affichage ou
     // après Oublier.
@@ -195,6 +200,8 @@ private:
     // complète.
     QString FStatutCalcul;
     void MajStatut();
+    bool FCooRefusees = false;
+    std::vector<TEtiquetteContrainte> FEtiquettes;
 
     // Noyau de la dernière section demandée, gardé tant que son texte ne
     // change pas.

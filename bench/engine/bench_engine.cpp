@@ -1,6 +1,9 @@
 // Coût de la lecture du texte des contours et de la découpe par l'axe
 // neutre : les deux doivent croître linéairement avec le nombre de points
-// (la découpe est refaite à chaque itération du calcul).
+// (la découpe est refaite à chaque itération du calcul). Le contrôle des
+// côtés qui se croisent, fait une fois avant chaque calcul, croît en
+// n log n.
+#include "engine/UControleContours.h"
 #include "engine/USectionComprimee.h"
 
 #include <QString>
@@ -68,6 +71,25 @@ BENCHMARK(BM_CarMecaContoursComprimes)
     ->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// Balayage des côtés d'un contour étoilé qui ne se croise pas : le cas le
+// plus long, aucun croisement n'arrête la recherche.
+void BM_CroisementContour(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TContours c;
+    c.LoadFromString(TexteEtoile(n));
+    const TPointsContour& pts = c.ctrs.front().pts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CroisementContour(pts));
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CroisementContour)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 } // namespace
 

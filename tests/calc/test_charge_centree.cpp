@@ -263,11 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, CentreSansSolution,
     ::testing::Values(
         // Une traction ne se reporte pas sur une section qui n'en prend pas.
-        CasSansSolution{"traction_au_centre", Carre, -150, 0, 0,
-                        QStringLiteral("division par zéro")},
+        CasSansSolution{"traction_au_centre", Carre, -150, 0, 0, TextesCalcul::SansTraction},
         CasSansSolution{"sens_trigonometrique",
                         QStringLiteral("-0.5 -0.5\r\n0.5 -0.5\r\n0.5 0.5\r\n-0.5 0.5"), 150, 0,
-                        0, QStringLiteral("pas trouvé de zone comprimée")},
+                        0, QStringLiteral("coordonnées, contour 1 (lignes 1 à 4) : saisi dans le sens inverse des aiguilles d'une montre")},
         // Un coin du carré de 0 à 2 : charge sur le bord, hors du noyau.
         CasSansSolution{"coin", QStringLiteral("0 0\r\n0 2\r\n2 2\r\n2 0"), 150, 0, 0,
                         QStringLiteral("pas trouvé de zone comprimée")}),

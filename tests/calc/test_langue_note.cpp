@@ -221,10 +221,11 @@ TEST_F(LangueDesSorties, LignesDEtatAnglaises)
         double N, My;
         QString statut;
     };
-    const QString carreInverse = QStringLiteral("-0.5 -0.5\r\n0.5 -0.5\r\n0.5 0.5\r\n-0.5 0.5");
+    // Charge au coin du carré de 0 à 2 : aucune zone comprimée ne la porte.
+    const QString carreAuCoin = QStringLiteral("0 0\r\n0 2\r\n2 2\r\n2 0");
     const QList<Cas> cas{
         {"hors de la section", Carre, 100, 80, QStringLiteral("NO SOLUTION")},
-        {"sens inverse", carreInverse, 100, 30, QStringLiteral("no compressed zone found")},
+        {"charge au coin", carreAuCoin, 150, 0, QStringLiteral("no compressed zone found")},
         {"près du bord", QStringLiteral("-1 -0.75\r\n-1 0.75\r\n1 0.75\r\n1 -0.75"), 100, 98,
          QStringLiteral("Solution found in 100 iterations + 13 Newton steps")},
     };

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,7 +70,9 @@ TEST_F(Completion, SemelleChargeeA98PourCentDeSaDemiLargeur)
 {
     // e = 0.98 m : bande comprimée de 3 × (1 − 0.98) = 0.06 m, contrainte
     // maximale 2N / (3 × 1.5 × 0.02) = 2222.2 kN/m², nulle sur x = 0.94.
-    for (const int maxiter : {100, 9999}) {
+    // Le départ du complément est l'itéré le plus proche de l'équilibre :
+    // plus d'itérations moyennées en donnent un plus proche, moins de pas.
+    for (const auto [maxiter, pasAttendus] : {std::pair{100, 13}, std::pair{9999, 5}}) {
         SCOPED_TRACE(maxiter);
         DA.Data.maxiter = maxiter;
         Calculer(Semelle, 100, 0, 98);
@@ -77,8 +80,7 @@ TEST_F(Completion, SemelleChargeeA98PourCentDeSaDemiLargeur)
         EXPECT_EQ(DA.ResultatCalcul(), 1);
         EXPECT_EQ(DA.Data.methode, TMethodeRecherche::Newton);
         const int pas = DA.Data.pas_newton;
-        EXPECT_GE(pas, 1);
-        EXPECT_LE(pas, 50);
+        EXPECT_EQ(pas, pasAttendus);
         EXPECT_EQ(DA.Data.nbiter, maxiter);
         const QString iterations =
             QStringLiteral("%1 itérations + %2 pas de Newton").arg(maxiter).arg(pas);
@@ -143,6 +145,7 @@ struct CasComplete {
     double N, Mx, My;
     double L;
     int nbiter; // itérations moyennées annoncées
+    int pas;    // pas de Newton annoncés
 };
 
 class Completes : public Completion, public ::testing::WithParamInterface<CasComplete> {};
@@ -154,9 +157,10 @@ TEST_P(Completes, SolutionEquilibreeEtAnnoncee)
     ASSERT_TRUE(DA.Data.calcul_ok) << F.PnInfo.toStdString();
     EXPECT_EQ(DA.Data.methode, TMethodeRecherche::Newton);
     EXPECT_EQ(DA.Data.nbiter, k.nbiter);
+    EXPECT_EQ(DA.Data.pas_newton, k.pas);
     EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en %1 itérations + %2 pas de Newton")
                             .arg(k.nbiter)
-                            .arg(DA.Data.pas_newton));
+                            .arg(k.pas));
     EXPECT_LE(EcartEquilibre(k.L), 1e-6);
     for (const TContour& c : DA.Data.contours.ctrs) {
         // Pas de traction : les sommets listés sont comprimés ou sur l'axe.
@@ -174,14 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Charge dans l'angle rentrant, hors de la matière mais dans
         // l'enveloppe convexe : les deux bouts de l'équerre la portent.
-        CasComplete{"equerre_angle_rentrant", Equerre, 100, -186, 112, 3, 100},
+        CasComplete{"equerre_angle_rentrant", Equerre, 100, -186, 112, 3, 100, 10},
         // L'axe moyenné quitte la section à la 61e itération (zone vide).
-        CasComplete{"te_zone_perdue", Te, 100, -36.7, 78.8, 2, 61},
+        CasComplete{"te_zone_perdue", Te, 100, -36.7, 78.8, 2, 61, 11},
         // Premier sommet saisi dans la zone comprimée : la fermeture de la
         // polyligne ne le répète pas dans la liste.
         CasComplete{"semelle_premier_sommet_comprime",
                     QStringLiteral("1 -0.75\r\n-1 -0.75\r\n-1 0.75\r\n1 0.75"), 100, 0, 98, 2,
-                    100}),
+                    100, 13}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // Une itération permise, ou aucune (fichier) : le champ élastique de la
@@ -258,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         // plus, et le message reste celui de l'itération moyennée.
         CasEchec{"hors_enveloppe_zone_perdue", Equerre, 100, -280, 180,
                  QStringLiteral("pas trouvé de zone comprimée"), TMethodeRecherche::Newton},
-        // Section saisie à l'envers : pas de complément.
+        // Section saisie à l'envers : refusée, ni itération ni complément.
         CasEchec{"sens_trigonometrique", CarreTrigo, 100, 0, 5,
-                 QStringLiteral("pas trouvé de zone comprimée"), TMethodeRecherche::Moyenne},
+                 QStringLiteral("coordonnées, contour 1 (lignes 1 à 4) : saisi dans le sens inverse des aiguilles d'une montre"), TMethodeRecherche::Moyenne},
         CasEchec{"hors_boite", Semelle, 100, 0, 101, QStringLiteral("PAS DE SOLUTION"),
                  TMethodeRecherche::Moyenne}),
     [](const auto& info) { return std::string(info.param.nom); });

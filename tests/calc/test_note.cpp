@@ -126,10 +126,10 @@ TEST(NoteDeCalcul, SectionAvecVideEtCalculSansSolution)
                                     "  2.000   2.000 ", "  2.000   0.000 ", "VIDE",
                                     "  0.500   0.500 ", "  0.500   1.500 ", "  1.500   1.500 ",
                                     "  1.500   0.500 ", ""}));
-    // La note montre l'état laissé : aucune itération, aucune contrainte.
-    EXPECT_TRUE(l.contains(QStringLiteral("Résultat en 0 itérations")));
-    EXPECT_EQ(l.last(), QString());
-    EXPECT_EQ(l[l.size() - 2], QStringLiteral("        X              Y           contrainte (MPa)"));
+    // Sans solution, les résultats se réduisent à la ligne d'état : rien de
+    // la dernière itération ni d'un calcul d'avant.
+    EXPECT_EQ(l.mid(l.size() - 4), (QStringList{"RESULTATS :", "", "PAS DE SOLUTION", ""}));
+    EXPECT_FALSE(l.contains(QStringLiteral("Equation de l'axe neutre :")));
 }
 
 TEST(NoteDeCalcul, CaracteristiquesEnCentimetres)

@@ -121,16 +121,17 @@ TEST_P(EchecsDeLaRecherche, LigneDEtatEtDrapeaux)
 INSTANTIATE_TEST_SUITE_P(
     Cas, EchecsDeLaRecherche,
     ::testing::Values(
+        // Refusé avant toute itération, le contour nommé.
         CasEchec{"sens_trigonometrique", CarreTrigo, 100, 0, 5, 100,
-                 QStringLiteral("pas trouvé de zone comprimée"), true},
+                 QStringLiteral("coordonnées, contour 1 (lignes 1 à 4) : saisi dans le sens inverse des aiguilles d'une montre"), false},
         CasEchec{"charge_hors_section", Carre, 100, 0, 80, 100, QStringLiteral("PAS DE SOLUTION"),
                  false},
         CasEchec{"charge_hors_section_en_y", Carre, 100, 60, 0, 100,
                  QStringLiteral("PAS DE SOLUTION"), false},
-        CasEchec{"effort_normal_nul", Carre, 0, 0, 5, 100, QStringLiteral("PAS DE SOLUTION"),
-                 false},
+        CasEchec{"effort_normal_nul", Carre, 0, 0, 5, 100, TextesCalcul::SansTraction, false},
+        CasEchec{"traction", Carre, -100, 0, 30, 100, TextesCalcul::SansTraction, false},
         // Excentricité démesurée : le quotient My/N déborde.
-        CasEchec{"excentricite_infinie", Carre, 1e-300, 0, 1e300, 100,
+        CasEchec{"excentricite_infinie", Carre, 1e-300, 0, 1e9, 100,
                  QStringLiteral("PAS DE SOLUTION"), false},
         CasEchec{"premier_contour_de_deux_points",
                  QStringLiteral("-0.5 -0.5\r\n0.5 0.5\r\nPLEIN\r\n-0.5 -0.5\r\n-0.5 0.5\r\n"
@@ -337,7 +338,9 @@ TEST_F(Resolution, ValidationArreteAvantLesContoursQuandLesIterationsSontInvalid
     EXPECT_FALSE(DA.Data.section_ok);
     EXPECT_TRUE(DA.Data.contours.ctrs.empty());
     EXPECT_TRUE(F.M.isEmpty());
-    EXPECT_EQ(F.NbDessins, 1);
+    // Le dessin est invalidé, puis redessiné sans résultat après le refus.
+    EXPECT_EQ(F.NbDessins, 2);
+    EXPECT_EQ(F.PnInfo, QStringLiteral("données refusées : Nb.Max.Iter. : 100 < (valeur admise) < 9999"));
 }
 
 struct CasValidation {
@@ -395,14 +398,153 @@ TEST_F(Resolution, AfficherDesDonneesInvalidesNeCalculePas)
     AfficherDonnees(DA, F);
     EXPECT_EQ(F.DAactif, &DA);
     EXPECT_TRUE(F.M.isEmpty());
-    EXPECT_EQ(F.PnInfo, QStringLiteral("état précédent"));
-    EXPECT_EQ(DA.ResultatCalcul(), 0);
+    // L'état montré est celui des données : refusées, onglet rouge.
+    EXPECT_EQ(F.PnInfo, QStringLiteral("données refusées : N (kN) : 1 < (valeur admise) < 1E9"));
+    EXPECT_EQ(DA.ResultatCalcul(), -1);
 
     DA.Data.TN = 100;
     AfficherDonnees(DA, F);
     EXPECT_EQ(F.PnInfo, QStringLiteral("Solution trouvée en 23 itérations"));
     EXPECT_TRUE(F.M.startsWith(QStringLiteral("Résultat en 23 itérations\r\n")));
     EXPECT_EQ(DA.ResultatCalcul(), 1);
+}
+
+// ------------------------------------------------------------ Données refusées
+
+// Données que le calcul refuse, dans un document ou le programme en lot :
+// motif sur la ligne d'état, onglet rouge, rien d'un calcul d'avant.
+struct CasRefus {
+    const char* nom;
+    QString coo;
+    double N, Mx, My;
+    QString statut;
+    bool section_ok; // les contours restent dessinés
+};
+
+class Refus : public Resolution, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(Refus, MotifEtRienDuCalculPrecedent)
+{
+    const CasRefus& k = GetParam();
+    Calculer(Carre, 100, 0, 30);
+    ASSERT_EQ(DA.ResultatCalcul(), 1);
+    Calculer(k.coo, k.N, k.Mx, k.My);
+    EXPECT_EQ(F.PnInfo, k.statut);
+    EXPECT_EQ(DA.Data.statut, k.statut);
+    EXPECT_EQ(DA.ResultatCalcul(), -1);
+    EXPECT_TRUE(F.M.isEmpty());
+    EXPECT_FALSE(DA.Data.calcul_ok);
+    EXPECT_FALSE(DA.Data.exc_ok);
+    EXPECT_EQ(DA.Data.section_ok, k.section_ok);
+    EXPECT_EQ(DA.Data.contours.ctrmax, 0.0);
+    for (const TContour& c : DA.Data.contours.ctrs) {
+        EXPECT_TRUE(c.ptspos.empty());
+        EXPECT_TRUE(c.contraintes.empty());
+    }
+    // La note : les données et le motif, sans axe ni contrainte.
+    const QString note = TexteNdc(QStringLiteral("C1"), DA);
+    EXPECT_TRUE(note.endsWith(QStringLiteral("RESULTATS :\r\n\r\n") + k.statut + QStringLiteral("\r\n")));
+    EXPECT_FALSE(note.contains(QStringLiteral("Equation de l'axe neutre")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Refus,
+    ::testing::Values(
+        CasRefus{"virgule", QStringLiteral("-0.5 -0.5\r\n-0.5 0.5\r\n0,5 0.5\r\n0.5 -0.5"), 100, 0, 5,
+                 QStringLiteral("coordonnées, ligne 3 : « 0,5 » n'est pas un nombre (virgule décimale ? écrivez 0.5)"),
+                 false},
+        CasRefus{"paste_virgule_en_tete", QStringLiteral(",5 1\r\n1 1\r\n1 0"), 100, 0, 0,
+                 QStringLiteral("coordonnées, ligne 1 : « ,5 » n'est pas un nombre (virgule décimale ? écrivez .5)"),
+                 false},
+        CasRefus{"lettre", QStringLiteral("0 0\r\n1 a\r\n1 0"), 100, 0, 0,
+                 QStringLiteral("coordonnées, ligne 2 : « a » n'est pas un nombre"), false},
+        CasRefus{"y_manquant", QStringLiteral("; titre\r\n0 0\r\n0 1 \r\n1\r\n1 0"), 100, 0, 0,
+                 QStringLiteral("coordonnées, ligne 4 : la coordonnée Y manque après « 1 »"), false},
+        CasRefus{"vide_a_l_envers",
+                 Carre + QStringLiteral("\r\nVIDE\r\n-0.1 -0.1\r\n0.1 -0.1\r\n0.1 0.1\r\n-0.1 0.1"), 100, 0,
+                 5,
+                 QStringLiteral("coordonnées, contour 2 (lignes 6 à 9) : saisi dans le sens inverse des aiguilles "
+                                "d'une montre"),
+                 true},
+        CasRefus{"boucle", QStringLiteral("0 0\r\n0 3\r\n2 3\r\n2 1\r\n3 2\r\n1 2\r\n1 0"), 100, 0, 50,
+                 QStringLiteral("coordonnées, contour 1 : le côté des lignes 3 et 4 croise celui des lignes 5 et 6"),
+                 true},
+        CasRefus{"N_demesure", Carre, 1e300, 0, 0,
+                 QStringLiteral("données refusées : N (kN) : 1 < (valeur admise) < 1E9"), true},
+        CasRefus{"My_demesure", Carre, 100, 0, -1.5e9,
+                 QStringLiteral("données refusées : My (kNm) : -1E9 < (valeur admise) < 1E9"), true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Resolution, NoteDUnTexteFautifRecopieLeTexteTape)
+{
+    Calculer(QStringLiteral("0 0\r\n0 1\r\n1,5 1 ; coin\r\n1 0"), 100, 0, 0);
+    const QString note = TexteNdc(QStringLiteral("C1"), DA);
+    // Jamais (0, 1) pour « 1,5 1 ».
+    EXPECT_TRUE(note.contains(QStringLiteral("PLEIN\r\n0 0\r\n0 1\r\n1,5 1 ; coin\r\n1 0\r\n\r\nTorseur")));
+}
+
+// La fenêtre : un champ refusé après une solution. L'état montré est celui
+// des données, jamais celui du calcul d'avant.
+struct CasChampRefuse {
+    const char* nom;
+    std::function<void(TFenetreCalculSansEcran&)> saisir;
+    QString statut;
+    int etat = -1; // onglet rouge ; 0, noir : pas encore de point
+};
+
+class ChampRefuse : public Resolution, public ::testing::WithParamInterface<CasChampRefuse> {};
+
+TEST_P(ChampRefuse, EtatDesDonneesMontre)
+{
+    const CasChampRefuse& k = GetParam();
+    DA.Data.txtcoo = Carre;
+    DA.Data.TN = 100;
+    DA.Data.TMy = 30;
+    AfficherDonnees(DA, F);
+    ASSERT_EQ(DA.ResultatCalcul(), 1);
+    // Le cycle d'affichage valide les champs tels que tapés.
+    k.saisir(F);
+    LireFiche(DA, F);
+    EXPECT_FALSE(ValiderDonnees(DA, F));
+    EXPECT_EQ(F.PnInfo, k.statut);
+    EXPECT_EQ(DA.ResultatCalcul(), k.etat);
+    EXPECT_TRUE(F.M.isEmpty());
+    // Ni croix de la charge ni zone comprimée au dessin.
+    EXPECT_FALSE(DA.Data.exc_ok);
+    EXPECT_FALSE(DA.Data.calcul_ok);
+    const QString note = TexteNdc(QStringLiteral("C1"), DA);
+    EXPECT_FALSE(note.contains(QStringLiteral("555.6")));
+    EXPECT_TRUE(note.endsWith(k.statut + QStringLiteral("\r\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ChampRefuse,
+    ::testing::Values(
+        CasChampRefuse{"N_negatif", [](TFenetreCalculSansEcran& f) { f.GEdN = QStringLiteral("-100"); },
+                       QStringLiteral("données refusées : N (kN) : 1 < (valeur admise) < 1E9")},
+        CasChampRefuse{"N_demesure", [](TFenetreCalculSansEcran& f) { f.GEdN = QStringLiteral("1E300"); },
+                       QStringLiteral("données refusées : N (kN) : 1 < (valeur admise) < 1E9")},
+        CasChampRefuse{"Mx_au_dela", [](TFenetreCalculSansEcran& f) { f.GEdMx = QStringLiteral("1000000001"); },
+                       QStringLiteral("données refusées : Mx (kNm) : -1E9 < (valeur admise) < 1E9")},
+        CasChampRefuse{"coordonnees", [](TFenetreCalculSansEcran& f) { f.MmCoo = QStringLiteral("1 a"); },
+                       QStringLiteral("coordonnées, ligne 1 : « a » n'est pas un nombre")},
+        CasChampRefuse{"sans_point", [](TFenetreCalculSansEcran& f) { f.MmCoo = QStringLiteral("; rien"); },
+                       QStringLiteral("coordonnées : aucun point"), 0}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// Les bornes sont comprises : 1E9 est admis, au-delà refusé.
+TEST_F(Resolution, BornesDuTorseurComprises)
+{
+    DA.Data.txtcoo = Carre;
+    DA.Data.TN = 1e9;
+    DA.Data.TMx = -1e9;
+    DA.Data.TMy = 1e9;
+    F.MontrerDonnees(DA);
+    EXPECT_TRUE(ValiderDonnees(DA, F));
+    DA.Data.TMx = 0;
+    DA.Data.TMy = 1e8;
+    ::Calculer(DA, F);
+    EXPECT_EQ(DA.ResultatCalcul(), 1) << F.PnInfo.toStdString();
 }
 
 } // namespace

@@ -105,15 +105,48 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("PAS DE SOLUTION")},
         CasSansSolution{"sens_trigonometrique", "-0.5 -0.5\n0.5 -0.5\n0.5 0.5\n-0.5 0.5\n",
                         {"--N", "100", "--My", "5"},
-                        QStringLiteral("pas trouvé de zone comprimée")},
+                        QStringLiteral("coordonnées, contour 1 (lignes 1 à 4) : saisi dans le sens inverse des "
+                                       "aiguilles d'une montre")},
+        // Texte des contours fautif : refusé, rien n'est calculé.
+        CasSansSolution{"virgule_decimale", "0 0\n0 1\n1,5 1\n1 0\n", {"--N", "100"},
+                        QStringLiteral("coordonnées, ligne 3 : « 1,5 » n'est pas un nombre (virgule décimale ? "
+                                       "écrivez 1.5)")},
+        CasSansSolution{"lettre", "0 0\n0 1\n1 a\n1 0\n", {"--N", "100"},
+                        QStringLiteral("coordonnées, ligne 3 : « a » n'est pas un nombre")},
+        CasSansSolution{"deux_mots", "abc def\n", {"--N", "100"},
+                        QStringLiteral("coordonnées, ligne 1 : « abc » n'est pas un nombre")},
+        CasSansSolution{"papillon", "0 0\n0 1\n1 0\n1 1\n", {"--N", "100", "--My", "50"},
+                        QStringLiteral("coordonnées, contour 1 : le côté des lignes 2 et 3 croise celui des lignes "
+                                       "4 et 1")},
+        CasSansSolution{"N_demesure", CarreLF, {"--N", "1E300"},
+                        QStringLiteral("données refusées : N (kN) : 1 < (valeur admise) < 1E9")},
+        CasSansSolution{"Mx_demesure", CarreLF, {"--N", "100", "--Mx", "-2E9"},
+                        QStringLiteral("données refusées : Mx (kNm) : -1E9 < (valeur admise) < 1E9")},
+        CasSansSolution{"traction", CarreLF, {"--N", "-100", "--My", "30"},
+                        QStringLiteral("PAS DE SOLUTION : N <= 0, la section ne reprend pas de traction")},
         // Hors de l'enveloppe convexe : ni l'itération moyennée ni la méthode
         // de Newton ne trouvent de champ.
         CasSansSolution{"hors_enveloppe", EquerreLF,
                         {"--N", "100", "--My", "130", "--Mx", "-180", "--maxiter", "1"},
                         QStringLiteral("pas de convergence, contrôlez le résultat")},
         CasSansSolution{"effort_nul", CarreLF, {"--N", "0", "--My", "5"},
-                        QStringLiteral("PAS DE SOLUTION")}),
+                        QStringLiteral("PAS DE SOLUTION : N <= 0, la section ne reprend pas de traction")}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// Une traction au cœur de la section : ni solution, ni charge « dans le
+// noyau », ni contrainte.
+TEST_F(ModeCoo, TractionSansSolutionEnJson)
+{
+    const TResultatCli r = LancerCli({"--coo", "-", "--N", "-100", "--My", "30", "--json"}, SemelleLF);
+    EXPECT_EQ(r.code, 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.sortie.toUtf8()).object();
+    EXPECT_EQ(o["statut"].toString(), QStringLiteral("PAS DE SOLUTION : N <= 0, la section ne reprend pas de traction"));
+    EXPECT_FALSE(o["calcul_ok"].toBool(true));
+    EXPECT_FALSE(o["charge_dans_noyau"].toBool(true));
+    EXPECT_FALSE(o["exc_ok"].toBool(true));
+    for (const QJsonValue c : o["contours"].toArray())
+        EXPECT_TRUE(c.toObject()["contraintes"].toArray().isEmpty());
+}
 
 TEST_F(ModeCoo, PrecisionEtIterationsSontCellesDeLEnregistrement)
 {

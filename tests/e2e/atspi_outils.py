@@ -40,7 +40,8 @@ def xdo(*args):
 
 
 def taper(texte, delai=30):
-    xdo("type", "--delay", delai, texte)
+    # « -- » : un texte qui commence par un tiret (-100) n'est pas une option.
+    xdo("type", "--delay", delai, "--", texte)
 
 
 def touche(*touches):

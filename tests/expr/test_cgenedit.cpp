@@ -72,7 +72,8 @@ TEST_F(ChampTest, ChampReelFiltreLesCaracteresFrappes)
         {"e", QStringLiteral("E")},      // mis en majuscule
         {"a", QString()},                // hors de la liste
         {" ", QString()},                // pas d'espace
-        {",", QString()},                // la virgule n'est pas le séparateur
+        {",", QStringLiteral(".")},      // la virgule décimale devient le point
+        {"2,5", QStringLiteral("2.5")},  // jamais 25
         {"-1.5e3", QStringLiteral("-1.5E3")},
     };
     for (const Cas& c : cas) {
@@ -83,6 +84,44 @@ TEST_F(ChampTest, ChampReelFiltreLesCaracteresFrappes)
     }
     EXPECT_TRUE(champ->FtradOk);
     EXPECT_DOUBLE_EQ(champ->FValeurD, -1500.0);
+}
+
+// Une virgule tapée (touche décimale du pavé numérique français) ou collée
+// est le point décimal d'un réel.
+TEST_F(ChampTest, VirguleDecimaleFrappeeOuColleeDansUnReel)
+{
+    Reel();
+    struct Cas {
+        const char* colle;
+        QString texte;
+        bool valide;
+        double valeur;
+    };
+    const Cas cas[] = {
+        {"2,5", QStringLiteral("2.5"), true, 2.5},
+        {",5", QStringLiteral(".5"), true, 0.5},
+        {"1,", QStringLiteral("1."), true, 1.0},
+        {"-1,25E3", QStringLiteral("-1.25E3"), true, -1250.0},
+        // Deux virgules : pas un nombre, montré en rouge, jamais lu 1234.5.
+        {"1,234,5", QStringLiteral("1.234.5"), false, 0.0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.colle);
+        champ->TypeText(QString());
+        QApplication::clipboard()->setText(QString::fromUtf8(c.colle));
+        QTest::keyClick(champ, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(champ->ReadText(), c.texte);
+        EXPECT_EQ(champ->ValOK(), c.valide);
+        if (c.valide)
+            EXPECT_DOUBLE_EQ(champ->FValeurD, c.valeur);
+    }
+    // La touche décimale du pavé numérique.
+    champ->TypeText(QString());
+    QTest::keyClick(champ, Qt::Key_2);
+    QTest::sendKeyEvent(QTest::Click, champ, Qt::Key_Comma, QStringLiteral(","), Qt::KeypadModifier);
+    QTest::keyClick(champ, Qt::Key_5);
+    EXPECT_EQ(champ->ReadText(), QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(champ->FValeurD, 2.5);
 }
 
 TEST_F(ChampTest, CaractereAuDelaDe255InsereSansFiltreEtEnErreur)

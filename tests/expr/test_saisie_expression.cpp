@@ -7,6 +7,7 @@
 #include "expr/UEvalExp.h"
 #include "util/Interaction.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -114,58 +115,83 @@ TEST_F(SaisieExpressionTest, ChampReelPrendLaValeurDansSonFormat)
     EXPECT_TRUE(interaction.Messages().isEmpty());
 }
 
-// Ce qui n'est pas une expression entière (la virgule décimale, un reste)
-// ne change rien, sans message ; la boîte suivante le propose de nouveau.
-TEST_F(SaisieExpressionTest, TexteApresLExpressionNeChangeRien)
+// Un texte qui ne donne pas de valeur garde la boîte ouverte, avec son
+// texte et la raison en français ; Échap la ferme, le champ est inchangé et
+// rien ne passe par une boîte de message.
+struct CasRefus {
+    TTypeVal type;
+    const char* expression;
+    QString message;
+};
+
+class ExpressionRefusee : public SaisieExpressionTest, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(ExpressionRefusee, BoiteOuverteAvecSaRaisonPuisEchap)
 {
-    Reel(QStringLiteral("%.2f"));
-    champ->TypeText(QStringLiteral("150.00"));
-    for (const char* t : {"2,5", "1,5*200", "3abc", "2*", ""}) {
-        SCOPED_TRACE(t);
-        ASSERT_TRUE(Expression(QString::fromUtf8(t)));
-        EXPECT_EQ(champ->ReadText(), QStringLiteral("150.00"));
+    const CasRefus& c = GetParam();
+    champ->SetGE_TypeVal(c.type);
+    champ->SetGE_ChnFrmt(c.type == _double ? QStringLiteral("%.2f") : QString());
+    const QString avant = c.type == _double ? QStringLiteral("150.00") : QStringLiteral("150");
+    champ->TypeText(avant);
+    bool ouverteApresEntree = false;
+    QString texte, raison;
+    bool raisonVisible = false;
+    ASSERT_TRUE(Egal([&](TFMiniInput* f) {
+        TaperEtConfirmer(f, QString::fromUtf8(c.expression));
+        ouverteApresEntree = f->isVisible();
+        texte = f->Ed->text();
+        raison = f->LbErreur->text();
+        raisonVisible = f->LbErreur->isVisible();
+        QTest::keyClick(f->Ed, Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(ouverteApresEntree);
+    EXPECT_EQ(texte, QString::fromUtf8(c.expression));
+    EXPECT_EQ(raison, c.message);
+    EXPECT_TRUE(raisonVisible);
+    EXPECT_EQ(champ->ReadText(), avant);
+    if (c.type == _double)
         EXPECT_DOUBLE_EQ(champ->FValeurD, 150.0);
-        QString propose;
-        ASSERT_TRUE(Egal([&](TFMiniInput* f) {
-            propose = f->Ed->text();
-            QTest::keyClick(f->Ed, Qt::Key_Escape);
-        }));
-        EXPECT_EQ(propose, QString::fromUtf8(t));
-    }
+    else
+        EXPECT_EQ(champ->FValeurI, 150);
     EXPECT_TRUE(interaction.Messages().isEmpty());
 }
 
-TEST_F(SaisieExpressionTest, ErreursDeCalculMontreesChampInchange)
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ExpressionRefusee,
+    ::testing::Values(
+        CasRefus{_double, "2,5", QStringLiteral("virgule décimale : écrivez 2.5")},
+        CasRefus{_double, "1,5*200", QStringLiteral("virgule décimale : écrivez 1.5*200")},
+        CasRefus{_double, "sqrt(2)", QStringLiteral("fonction inconnue : sqrt")},
+        CasRefus{_double, "abc", QStringLiteral("nom inconnu : abc")},
+        CasRefus{_double, "3abc", QStringLiteral("nom inconnu : abc")},
+        CasRefus{_double, "2+", QStringLiteral("expression incomplète ou mal formée")},
+        CasRefus{_double, "2*", QStringLiteral("expression incomplète ou mal formée")},
+        CasRefus{_double, "1 2", QStringLiteral("texte en trop après l'expression : « 2 »")},
+        CasRefus{_double, "", QStringLiteral("expression vide")},
+        // Les erreurs de calcul aussi : dites dans la boîte.
+        CasRefus{_double, "1/0", QStringLiteral("division par zéro")},
+        CasRefus{_double, "'a'", QStringLiteral("impossible d'affecter la valeur à cette variable")},
+        CasRefus{_double, "RAC2(-1)", QStringLiteral("opération en virgule flottante invalide")},
+        CasRefus{_integer, "100000*100000", MessagesEval::HorsEntier32},
+        CasRefus{_integer, "3E9", MessagesEval::HorsEntier32},
+        CasRefus{_integer, "-3E9", MessagesEval::HorsEntier32},
+        CasRefus{_integer, "1E300", MessagesEval::HorsEntier32},
+        CasRefus{_integer, "1 DIV 0", QStringLiteral("division entière par zéro")}));
+
+// Après un refus, le texte corrigé est pris : la boîte se ferme.
+TEST_F(SaisieExpressionTest, TexteCorrigeApresUnRefus)
 {
-    struct Cas {
-        TTypeVal type;
-        const char* expression;
-        QString message;
-    };
-    const Cas cas[] = {
-        {_double, "1/0", QStringLiteral("division par zéro")},
-        {_double, "'a'", QStringLiteral("impossible d'affecter la valeur à cette variable")},
-        {_double, "RAC2(-1)", QStringLiteral("opération en virgule flottante invalide")},
-        {_integer, "100000*100000", MessagesEval::HorsEntier32},
-        {_integer, "3E9", MessagesEval::HorsEntier32},
-        {_integer, "-3E9", MessagesEval::HorsEntier32},
-        {_integer, "1E300", MessagesEval::HorsEntier32},
-        {_integer, "1 DIV 0", QStringLiteral("division entière par zéro")},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.expression);
-        champ->SetGE_TypeVal(c.type);
-        champ->SetGE_ChnFrmt(c.type == _double ? QStringLiteral("%.2f") : QString());
-        champ->TypeText(c.type == _double ? QStringLiteral("150.00") : QStringLiteral("150"));
-        interaction.Journal.clear();
-        ASSERT_TRUE(Expression(QString::fromUtf8(c.expression)));
-        EXPECT_EQ(interaction.Messages(), QStringList{c.message});
-        EXPECT_EQ(champ->ReadText(), c.type == _double ? QStringLiteral("150.00") : QStringLiteral("150"));
-        if (c.type == _double)
-            EXPECT_DOUBLE_EQ(champ->FValeurD, 150.0);
-        else
-            EXPECT_EQ(champ->FValeurI, 150);
-    }
+    Reel(QStringLiteral("%.2f"));
+    champ->TypeText(QStringLiteral("150.00"));
+    QString raison;
+    ASSERT_TRUE(Egal([&](TFMiniInput* f) {
+        TaperEtConfirmer(f, QStringLiteral("2,5*2"));
+        raison = f->LbErreur->text();
+        TaperEtConfirmer(f, QStringLiteral("2.5*2"));
+    }));
+    EXPECT_EQ(raison, QStringLiteral("virgule décimale : écrivez 2.5*2"));
+    EXPECT_EQ(champ->ReadText(), QStringLiteral("5.00"));
+    EXPECT_EQ(champ->FCalculPrec, QStringLiteral("2.5*2"));
 }
 
 TEST_F(SaisieExpressionTest, ChampEntierPrendLaPartieEntiere)

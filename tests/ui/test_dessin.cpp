@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -280,10 +281,12 @@ TEST(DessinSection, EtiquettesVersLeCentreSurFondBlanc)
     EXPECT_EQ(image.pixel(525, 150), Rouge);
     EXPECT_EQ(image.pixel(25, 300), Bleu);
 
-    // Coin haut gauche de chaque étiquette : le sommet décalé de 10 pixels
-    // vers le centre dans chaque direction (décalage vertical nul -> vers le
-    // haut, comme un décalage négatif).
-    const QPoint coins[] = {{35, 215}, {35, 110}, {515, 110}, {515, 215}};
+    // Coin haut gauche des étiquettes de gauche : le sommet décalé de 10
+    // pixels vers le centre dans chaque direction (décalage vertical nul ->
+    // vers le haut, comme un décalage négatif). À droite, la même place
+    // ferait déborder l'étiquette sur le côté x = 525 : elle est ailleurs
+    // (EtiquettesDesContraintes).
+    const QPoint coins[] = {{35, 215}, {35, 110}};
     for (const QPoint coin : coins) {
         SCOPED_TRACE(testing::Message() << "étiquette en " << coin.x() << ", " << coin.y());
         const QRect boite(coin, QSize(l, h));
@@ -460,6 +463,111 @@ TEST(DessinSection, PeintSeulementSaSurface)
     EXPECT_EQ(Compter(grande, vert), 650 * 550 - 550 * 450);
     EXPECT_EQ(Compter(grande, vert, QRect(50, 50, 550, 450)), 0);
     EXPECT_EQ(grande.copy(50, 50, 550, 450), Dessin(DA.get()));
+}
+
+} // namespace
+
+namespace {
+
+QFontMetrics MetriquesDuDessin()
+{
+    QImage essai(10, 10, QImage::Format_RGB32);
+    QPainter peintre(&essai);
+    ChoisirPoliceDessin(peintre);
+    const QFontMetrics fm = peintre.fontMetrics();
+    peintre.end();
+    return fm;
+}
+
+// Pixels des contours de la section, tracés seuls.
+QImage ContoursSeuls(const TDonneesAppli& DA, int L, int H)
+{
+    auto copie = std::make_unique<TDonneesAppli>();
+    copie->Data = DA.Data;
+    copie->Data.exc_ok = copie->Data.calcul_ok = false;
+    return ImageSection(copie.get(), L, H, true);
+}
+
+void VerifierEtiquettes(const TDonneesAppli& DA, int L, int H)
+{
+    const TContours& c = DA.Data.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, L, H);
+    const QFontMetrics fm = MetriquesDuDessin();
+    const std::vector<TEtiquetteContrainte> e = PlacerEtiquettes(c, cadre, fm, L, H);
+    ASSERT_FALSE(e.empty());
+    // La plus grande contrainte, entière dans la surface.
+    EXPECT_EQ(e.front().texte, TexteContrainte(c.ctrmax));
+    EXPECT_TRUE(QRect(0, 0, L, H).contains(e.front().rect));
+    EXPECT_EQ(e.front().rect.width(), fm.horizontalAdvance(e.front().texte));
+    const QImage contours = ContoursSeuls(DA, L, H);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "étiquette " << i << " « " << e[i].texte.toStdString() << " »");
+        // Aucune ne couvre une autre, ni un pixel de contour.
+        // ni ne la touche : un blanc les sépare.
+        for (std::size_t j = i + 1; j < e.size(); ++j)
+            EXPECT_FALSE(e[i].rect.adjusted(-3, 0, 3, 0).intersects(e[j].rect)) << j;
+        EXPECT_EQ(Compter(contours, Bleu, e[i].rect), 0);
+        // Les plus fortes d'abord.
+        if (i > 0)
+            EXPECT_LE(e[i].contrainte, e[i - 1].contrainte);
+    }
+    // Le dessin n'efface aucun pixel de contour : tous les pixels bleus du
+    // tracé seul sont bleus ou rouges (zone comprimée) sur le dessin entier.
+    const QImage dessin = ImageSection(&DA, L, H, false);
+    int effaces = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < L; ++x)
+            if (contours.pixel(x, y) == Bleu && dessin.pixel(x, y) != Bleu && dessin.pixel(x, y) != Rouge)
+                ++effaces;
+    EXPECT_EQ(effaces, 0);
+}
+
+// Semelle de 3 m × 2 m, N 500, Mx 100, My 740 : l'étiquette 0.00 du bout de
+// l'axe neutre tombait sur celle de la plus grande contrainte, dont on lisait
+// « 0.001.23 ».
+TEST(EtiquettesDesContraintes, SemelleSansRecouvrement)
+{
+    const auto DA = Calcule(QStringLiteral("-1.5 -1\r\n-1.5 1\r\n1.5 1\r\n1.5 -1"), 500, 100, 740);
+    ASSERT_TRUE(DA->Data.calcul_ok) << DA->Data.statut.toStdString();
+    for (const QSize taille : {QSize(550, 450), QSize(300, 200), QSize(900, 700)}) {
+        SCOPED_TRACE(testing::Message() << taille.width() << "x" << taille.height());
+        VerifierEtiquettes(*DA, taille.width(), taille.height());
+    }
+}
+
+// Cercle de 10 000 sommets : les fonds des étiquettes effaçaient le tiers du
+// contour ; les plus faibles sont maintenant omises faute de place.
+TEST(EtiquettesDesContraintes, CercleDeDixMilleSommets)
+{
+    QString coo;
+    for (int i = 0; i < 10000; ++i) {
+        const double t = -2 * M_PI * i / 10000;
+        coo += QString::asprintf("%.6f %.6f\r\n", 2 * std::cos(t), 2 * std::sin(t));
+    }
+    const auto DA = Calcule(coo, 1000, 0, 1200);
+    ASSERT_TRUE(DA->Data.calcul_ok) << DA->Data.statut.toStdString();
+    VerifierEtiquettes(*DA, 550, 450);
+    const TContours& c = DA->Data.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, 550, 450);
+    EXPECT_LT(PlacerEtiquettes(c, cadre, MetriquesDuDessin(), 550, 450).size(), 200u);
+}
+
+// Étiquettes si grandes (police de 40 pixels sur 120 × 100) que toute
+// place de la plus grande contrainte couvre le contour ou sort de la
+// surface : elle est écrite quand même, entière, et seule.
+TEST(EtiquettesDesContraintes, PlusGrandeToujoursEcrite)
+{
+    const auto DA = ComprimeAuDessusDeMiHauteur();
+    const TContours& c = DA->Data.contours;
+    const TCadrageSection cadre(c.XYmin.X, c.XYmin.Y, c.XYmax.X, c.XYmax.Y, 120, 100);
+    ASSERT_TRUE(cadre.Valide);
+    QFont grande(QStringLiteral("Arial"));
+    grande.setPixelSize(40);
+    const QFontMetrics fm(grande);
+    const auto e = PlacerEtiquettes(c, cadre, fm, 120, 100);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e.front().texte, QStringLiteral("0.50"));
+    EXPECT_TRUE(QRect(0, 0, 120, 100).contains(e.front().rect));
 }
 
 } // namespace

@@ -119,6 +119,11 @@ protected:
         return EgalDansLeChamp(champ, base.get(), [&](TFMiniInput* f) {
             boite = f->grab();
             TaperEtConfirmer(f, texte);
+            // Refusée, l'expression garde la boîte ouverte avec sa raison ;
+            // Échap la ferme.
+            raison = f->isVisible() ? f->LbErreur->text() : QString();
+            if (f->isVisible())
+                QTest::keyClick(f->Ed, Qt::Key_Escape);
         });
     }
 
@@ -145,6 +150,8 @@ protected:
     QObject minuteries;
     TInteractionScriptee interaction;
     QPixmap boite;
+    // Raison du refus montrée par la boîte, vide quand elle s'est fermée.
+    QString raison;
 };
 
 TEST_F(FenetreExpression, EffortNormalCalculeRecalculeEtAnnule)
@@ -214,7 +221,8 @@ TEST_F(FenetreExpression, PrecisionEtNombreDIterations)
     Focus(calcul->GedMaxIter);
     ASSERT_TRUE(Expression(calcul->GedMaxIter, QStringLiteral("100000*100000")));
     Repos();
-    EXPECT_EQ(interaction.Messages(), QStringList{MessagesEval::HorsEntier32});
+    EXPECT_EQ(raison, MessagesEval::HorsEntier32);
+    EXPECT_TRUE(interaction.Messages().isEmpty());
     EXPECT_EQ(calcul->GedMaxIter->ReadText(), QStringLiteral("1024"));
     EXPECT_EQ(Calcul(0)->DAP->Data.maxiter, 1024);
     EXPECT_EQ(base->DC->PileDefaire(), pile);
@@ -224,12 +232,12 @@ TEST_F(FenetreExpression, ExpressionsRefuseesEtRepere)
 {
     struct Cas {
         const char* expression;
-        QStringList messages;
+        QString raison;
     };
     const Cas cas[] = {
-        {"2,5", {}},
-        {"1/0", {QStringLiteral("division par zéro")}},
-        {"'a'", {QStringLiteral("impossible d'affecter la valeur à cette variable")}},
+        {"2,5", QStringLiteral("virgule décimale : écrivez 2.5")},
+        {"1/0", QStringLiteral("division par zéro")},
+        {"'a'", QStringLiteral("impossible d'affecter la valeur à cette variable")},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.expression);
@@ -237,7 +245,8 @@ TEST_F(FenetreExpression, ExpressionsRefuseesEtRepere)
         Focus(calcul->GEdN);
         ASSERT_TRUE(Expression(calcul->GEdN, QString::fromUtf8(c.expression)));
         Repos();
-        EXPECT_EQ(interaction.Messages(), c.messages);
+        EXPECT_EQ(raison, c.raison);
+        EXPECT_TRUE(interaction.Messages().isEmpty());
         EXPECT_EQ(calcul->GEdN->ReadText(), QStringLiteral("150.00"));
         EXPECT_DOUBLE_EQ(Calcul(0)->DAP->Data.TN, 150.0);
         EXPECT_TRUE(base->DC->PileDefaire().isEmpty());
