@@ -1,5 +1,7 @@
 #include "calc/USynthese.h"
 
+#include "calc/UTextesSorties.h"
+
 #include "util/Erreurs.h"
 
 #include <algorithm>
@@ -63,5 +65,5 @@ TSyntheseCalcul SyntheseCalcul(const TDonneesAppli& DA)
 
 QString TexteZoneComprimee(const TSyntheseCalcul& s)
 {
-    return QStringLiteral("zone comprimée %1 %").arg(std::lround(s.part_comprimee));
+    return TexteSortie(TTexteSortie::PartComprimee, {QString::number(std::lround(s.part_comprimee))});
 }

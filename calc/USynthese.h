@@ -28,5 +28,6 @@ double AireSection(const TContours& contours);
 
 TSyntheseCalcul SyntheseCalcul(const TDonneesAppli& DA);
 
-// « zone comprimée 62 % » : la part arrondie au pour cent.
+// « ; zone comprimée 62 % », à la suite de la ligne d'état, dans la langue
+// des sorties : la part arrondie au pour cent.
 QString TexteZoneComprimee(const TSyntheseCalcul& s);

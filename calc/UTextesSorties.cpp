@@ -46,6 +46,7 @@ const TTexteIntegre Integres[] = {
     {TTexteSortie::PasDeConvergence, u"pas de convergence, contrôlez le résultat"},
     {TTexteSortie::ChargeDansNoyau, u"charge dans le noyau central : section entièrement comprimée"},
     {TTexteSortie::AucunContour, u"aucun contour : rien n'est calculé"},
+    {TTexteSortie::PartComprimee, u" ; zone comprimée %1 %"},
     {TTexteSortie::RapportDocument, u"Document : "},
     {TTexteSortie::RapportNonEnregistre, u"(document non enregistré)"},
     {TTexteSortie::RapportOnglet, u"Onglet : "},

@@ -45,6 +45,7 @@ enum class TTexteSortie : int {
     PasDeConvergence = 44,
     ChargeDansNoyau = 45,
     AucunContour = 46,
+    PartComprimee = 47,
     // Rapport
     RapportDocument = 60,
     RapportNonEnregistre = 61,

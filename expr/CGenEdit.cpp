@@ -371,12 +371,17 @@ void TCustomGenEdit::SaisirExpressionDansBoite()
     const auto verifier = [moi](const QString& t) -> QString {
         if (!moi)
             return QString();
+        // Refusée, l'expression est proposée de nouveau à la prochaine
+        // ouverture, même si la boîte est fermée par Échap.
         try {
             qint32 i = 0;
             double d = 0.0;
-            if (!moi->CalculerExpression(t, i, d))
+            if (!moi->CalculerExpression(t, i, d)) {
+                moi->FCalculPrec = t;
                 return DiagnostiquerExpression(t);
+            }
         } catch (const EErreur& e) {
+            moi->FCalculPrec = t;
             return e.Message();
         }
         return QString();

@@ -713,7 +713,7 @@ void TFKalvora::MajStatut()
     // Après une solution, la part comprimée de la section suit le texte du
     // calcul (pas un message montré depuis, tel un déplacement refusé).
     if (DA && DA->Data.section_ok && DA->Data.calcul_ok && !texte.isEmpty() && texte == FStatutCalcul)
-        texte += QStringLiteral(" ; ") + TexteZoneComprimee(SyntheseCalcul(*DA));
+        texte += TexteZoneComprimee(SyntheseCalcul(*DA));
     if (CkBxDessNoyau->isChecked() && DA && DA->Data.section_ok && DA->Data.calcul_ok
         && DA->Data.exc_ok) {
         const TNoyauCentral* noyau = NoyauDessine();

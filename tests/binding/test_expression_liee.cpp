@@ -62,7 +62,9 @@ TEST_F(ExpressionLiee, ChampEntierEtDepassementDes32Bits)
     Focus(GedMaxIter);
     ASSERT_TRUE(Expression(GedMaxIter, QStringLiteral("100000*100000")));
     Repos();
-    EXPECT_EQ(interaction.Messages(), QStringList{MessagesEval::HorsEntier32});
+    // La raison est dite dans la boîte, restée ouverte, pas par un message.
+    EXPECT_EQ(raison, MessagesEval::HorsEntier32);
+    EXPECT_TRUE(interaction.Messages().isEmpty());
     EXPECT_EQ(GedMaxIter->ReadText(), QStringLiteral("1024"));
     EXPECT_EQ(A->maxiter, 1024);
     EXPECT_EQ(DC->PileDefaire(), pile);
@@ -77,12 +79,12 @@ TEST_F(ExpressionLiee, ExpressionRefuseeOuEnErreurNeChangeRien)
     ASSERT_EQ(NbEnregistrements(defaire), 1);
     struct Cas {
         const char* expression;
-        QStringList messages;
+        QString raison;
     };
     const Cas cas[] = {
-        {"2,5", {}},
-        {"1/0", {QStringLiteral("division par zéro")}},
-        {"'a'", {QStringLiteral("impossible d'affecter la valeur à cette variable")}},
+        {"2,5", QStringLiteral("virgule décimale : écrivez 2.5")},
+        {"1/0", QStringLiteral("division par zéro")},
+        {"'a'", QStringLiteral("impossible d'affecter la valeur à cette variable")},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.expression);
@@ -90,7 +92,8 @@ TEST_F(ExpressionLiee, ExpressionRefuseeOuEnErreurNeChangeRien)
         Focus(GEdN);
         ASSERT_TRUE(Expression(GEdN, QString::fromUtf8(c.expression)));
         Repos();
-        EXPECT_EQ(interaction.Messages(), c.messages);
+        EXPECT_EQ(raison, c.raison);
+        EXPECT_TRUE(interaction.Messages().isEmpty());
         EXPECT_EQ(GEdN->ReadText(), QStringLiteral("150.00"));
         EXPECT_DOUBLE_EQ(A->N, 150.0);
         EXPECT_EQ(DC->PileDefaire(), defaire);

@@ -13,6 +13,7 @@
 #include "util/StringUtils.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -171,9 +172,20 @@ protected:
         return EgalDansLeChamp(champ, fenetre.get(), action);
     }
 
+    // Raison montrée dans la boîte par la dernière expression refusée (vide
+    // quand la boîte s'est fermée sur une valeur) ; Échap la ferme alors.
+    QString raison;
+
     bool Expression(TdcGenEdit* champ, const QString& texte)
     {
-        return Egal(champ, [&](TFMiniInput* f) { TaperEtConfirmer(f, texte); });
+        raison.clear();
+        return Egal(champ, [&](TFMiniInput* f) {
+            TaperEtConfirmer(f, texte);
+            if (f->isVisible()) {
+                raison = f->LbErreur->text();
+                QTest::keyClick(f->Ed, Qt::Key_Escape);
+            }
+        });
     }
 
     void Focus(TdcGenEdit* champ)

@@ -81,7 +81,7 @@ TEST_P(SyntheseRectangle, FormesFermees)
     ASSERT_TRUE(s.exc_definie);
     EXPECT_NEAR(s.ex, xc + k.e, 1e-12);
     EXPECT_NEAR(s.ey, yc, 1e-12);
-    EXPECT_EQ(TexteZoneComprimee(s), QStringLiteral("zone comprimée %1 %").arg(std::lround(part)));
+    EXPECT_EQ(TexteZoneComprimee(s), QStringLiteral(" ; zone comprimée %1 %").arg(std::lround(part)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +108,7 @@ TEST(Synthese, SectionEvideeToutEntiereComprimee)
     EXPECT_NEAR(s.aire_section, 3.64, 1e-12);
     EXPECT_NEAR(s.part_comprimee, 100.0, 1e-6);
     EXPECT_NEAR(s.ctrmax, 0.1, 1e-6);
-    EXPECT_EQ(TexteZoneComprimee(s), QStringLiteral("zone comprimée 100 %"));
+    EXPECT_EQ(TexteZoneComprimee(s), QStringLiteral(" ; zone comprimée 100 %"));
 }
 
 TEST(Synthese, SansSolutionNiCharge)

@@ -119,15 +119,15 @@ TEST(LangueCli, RapportPdfEnAnglais)
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
     const TTextePdf texte = LirePdf(pdf);
     const QStringList& lignes = texte.suite;
-    const int pages = 4; // le mémo puis les trois calculs
+    const int pages = 5; // le mémo, le récapitulatif puis les trois calculs
     for (const QString& attendue :
          {QStringLiteral("Document: ") + QFileInfo(doc).absoluteFilePath(), QStringLiteral("Document memo"),
           QStringLiteral("Tab: Tiers central"), QStringLiteral("Mark: S1 - ELS quasi permanent"),
           QStringLiteral("Calculation status: Solution found in 23 iterations"),
-          QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE"), QStringLiteral("page 1 / 4"),
-          QStringLiteral("page 4 / 4")})
+          QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE"), QStringLiteral("page 1 / 5"),
+          QStringLiteral("page 5 / 5")})
         EXPECT_TRUE(lignes.contains(attendue)) << attendue.toStdString();
-    EXPECT_EQ(lignes.count(QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE")), pages - 1);
+    EXPECT_EQ(lignes.count(QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE")), pages - 2);
     EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(),
                             [](const QString& l) { return l.startsWith(QStringLiteral("Date: ")); }));
     // Aucun en-tête français (le mémo, lui, reste tel qu'il a été écrit).

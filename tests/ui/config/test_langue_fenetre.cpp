@@ -74,7 +74,9 @@ TEST_F(LangueFenetre, LangueAjouteeChoisieDansLeMenu)
     Choisir(1);
     EXPECT_EQ(base->MiLangue->text(), QStringLiteral("&Langue (zorvéen)"));
     const QString iterations = statutFrancais.section(QLatin1Char(' '), 3, 3);
-    EXPECT_EQ(calcul->LbInfo->text(), QStringLiteral("zv SOLUTION FOUND IN zv %1 ITERATIONS").arg(iterations));
+    // La part comprimée suit, elle aussi dans la langue.
+    EXPECT_EQ(calcul->LbInfo->text(),
+              QStringLiteral("zv SOLUTION FOUND IN zv %1 ITERATIONSzv  ; COMPRESSED ZONE 100 %").arg(iterations));
     EXPECT_TRUE(calcul->M->toPlainText().startsWith(
         QStringLiteral("zv RESULT IN zv %1 ITERATIONS\nzv EQUATION OF THE NEUTRAL AXIS:\n").arg(iterations)))
         << calcul->M->toPlainText().toStdString();
@@ -91,7 +93,8 @@ TEST_F(LangueFenetre, LangueAjouteeChoisieDansLeMenu)
     const QStringList lignes = TRapport::LignesCalcul(
         TCalculRapport{Calcul(1)->nomtab, Calcul(1)->DAP.get(), calcul->LbInfo->text()});
     EXPECT_EQ(lignes.last(),
-              QStringLiteral("zv CALCULATION STATUS: zv SOLUTION FOUND IN zv %1 ITERATIONS").arg(iterations));
+              QStringLiteral("zv CALCULATION STATUS: zv SOLUTION FOUND IN zv %1 ITERATIONSzv  ; COMPRESSED ZONE 100 %")
+                  .arg(iterations));
 
     // Retour au français : la note d'avant, à l'octet près.
     QuandModal<TFSelLangue>(&Minuteries, [](TFSelLangue* f) {

@@ -3,6 +3,7 @@
 // portable, de bureau, à l'échelle 2 et sur deux écrans).
 #include "docs/CDocFich.h"
 #include "ui/UBaseM2.h"
+#include "ui/UListeResultats.h"
 #include "ui/Ukalvora.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 
 #include <string>
 
@@ -192,7 +194,9 @@ TEST_F(TailleFenetreTest, TaillesDesPanneauxRangeesDUnePageMontree)
         ClicOnglet(1);
         const int largeur = calcul->LargeurPnData();
         const int hauteur = calcul->HauteurPnResult();
-        EXPECT_EQ(largeur, c.attenduL) << c.largeur;
+        EXPECT_EQ(largeur, c.attenduL) << c.largeur << " fenetre " << base->width() << " separateur "
+                                       << calcul->SplitterH->width() << " mini droite "
+                                       << calcul->SplitterH->widget(1)->minimumSizeHint().width();
         EXPECT_EQ(hauteur, c.attenduH) << c.hauteur;
         Fermer();
         EXPECT_EQ(ValeurAppli(QStringLiteral("FKalvora/PnDataWidth")).toString().toInt(), largeur);
@@ -208,17 +212,16 @@ TEST_F(TailleFenetreTest, ResultatsLisiblesALaTailleParDefaut)
     DemarrerTelQuel({doc});
     Poser();
     ClicOnglet(1);
-    const auto* M = base->findChild<QAbstractScrollArea*>(QStringLiteral("M"));
+    const auto* M = base->findChild<TListeResultats*>(QStringLiteral("M"));
     ASSERT_NE(M, nullptr);
-    const auto* texte = qobject_cast<const QPlainTextEdit*>(M);
-    ASSERT_NE(texte, nullptr);
-    const QStringList lignes = texte->toPlainText().split(QLatin1Char('\n'));
-    ASSERT_GT(lignes.size(), 6);
-    const int marge = int(texte->document()->documentMargin());
-    const int visibleL = M->viewport()->width() - 2 * marge;
-    for (const QString& l : lignes)
-        EXPECT_LE(M->fontMetrics().horizontalAdvance(l), visibleL) << l.toStdString();
-    const int visibles = (M->viewport()->height() - 2 * marge) / M->fontMetrics().lineSpacing();
+    ASSERT_GT(M->NbLignes(), 6);
+    // Chaque ligne telle que la liste la montre (colonnes resserrées) tient
+    // dans la largeur visible.
+    const int visibleL = M->viewport()->width();
+    for (int i = 0; i < M->NbLignes(); ++i)
+        EXPECT_LE(M->fontMetrics().horizontalAdvance(M->LigneMontree(i)), visibleL)
+            << M->LigneMontree(i).toStdString();
+    const int visibles = M->viewport()->height() / M->fontMetrics().lineSpacing();
     const QRect zone = ZoneContenant(base->frameGeometry());
     EXPECT_GE(visibles, zone.height() >= 1000 ? 12 : 6) << Texte(zone);
     EXPECT_TRUE(ControlesHorsZone().isEmpty()) << ControlesHorsZone().join(QLatin1Char(' ')).toStdString();
