@@ -66,10 +66,10 @@ def principal():
     verifier(A.attendre(lambda: A.trouver(app, "Langue (english)") is not None, 5), "menu « Langue (english) »")
 
     # La ligne d'état suit la langue sans autre action.
-    verifier(A.attendre(lambda: statut.description == "Solution found in 23 iterations", 5),
-             "ligne d'état « Solution found in 23 iterations »")
-    resultats = A.trouver(app, "Résultats", "text")
-    verifier(A.attendre(lambda: A.texte(resultats).startswith("Result in 23 iterations"), 5),
+    verifier(A.attendre(lambda: statut.description == "Solution found in 23 iterations ; compressed zone 100 %", 5),
+             "ligne d'état « Solution found in 23 iterations ; compressed zone 100 % »")
+    resultats = A.trouver(app, "Résultats", "list")
+    verifier(A.attendre(lambda: A.lignes(resultats)[:1] == ["Result in 23 iterations"], 5),
              "liste des résultats en anglais")
 
     vider_presse_papiers()
