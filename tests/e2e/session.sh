@@ -34,8 +34,9 @@ done
 
 openbox --sm-disable >/dev/null 2>&1 &
 PIDS+=($!)
-# Le gestionnaire de fenêtres est prêt quand il s'annonce sur la racine.
-for _ in $(seq 1 100); do
+# Le gestionnaire de fenêtres est prêt quand il s'annonce sur la racine ;
+# une machine chargée peut lui demander plusieurs secondes.
+for _ in $(seq 1 300); do
   xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
   sleep 0.1
 done
