@@ -30,17 +30,6 @@ TEtatTextes& Etat()
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// Ôte aux deux bouts les caractères de code 32 au plus (blancs et commandes).
-QString SansBlancs(const QString& s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s[debut].unicode() <= 32)
-        ++debut;
-    while (fin > debut && s[fin - 1].unicode() <= 32)
-        --fin;
-    return s.mid(debut, fin - debut);
-}
 
 // Lecteur de lignes du fichier. Un fichier enregistré par un éditeur d'ici
 // n'a que LF en fin de ligne : on l'accepte comme CR LF, sinon tout le
@@ -62,12 +51,12 @@ public:
         for (;;) {
             if (Fini())
                 return {};
-            QString ligne = SansBlancs(Brute());
+            QString ligne = SansBlancsAuxBouts(Brute());
             if (sectionLangues && ligne.isEmpty())
                 return {};
             const qsizetype commentaire = ligne.indexOf(QStringLiteral(";;"));
             if (commentaire >= 0)
-                ligne = SansBlancs(ligne.left(commentaire));
+                ligne = SansBlancsAuxBouts(ligne.left(commentaire));
             if (!ligne.isEmpty())
                 return ligne;
         }
@@ -98,7 +87,7 @@ private:
 // dépassement rendent le fichier illisible).
 bool LireNumero(const QString& ligne, int& numero)
 {
-    const QString s = SansBlancs(ligne);
+    const QString s = SansBlancsAuxBouts(ligne);
     if (s.isEmpty())
         return false;
     for (const QChar c : s)
@@ -155,7 +144,7 @@ bool ChargerTextesNdc(bool signaler)
     etat.lu = false;
     QString contenu;
     const TLecture lecture = LireFichier(chemin, contenu);
-    contenu = SansBlancs(contenu);
+    contenu = SansBlancsAuxBouts(contenu);
     const auto illisible = [&] {
         if (signaler)
             Interaction().Message(QStringLiteral("fichier des textes de NdC illisible : ") + chemin);

@@ -29,18 +29,6 @@ QString TexteProprietesEntete(const TFileHeader& FH)
     return texte;
 }
 
-// Sans les caractères de code 32 au plus (blancs, fins de ligne, contrôles)
-// aux deux bouts.
-QString SansBlancsAuxBouts(const QString& s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s[debut].unicode() <= 32)
-        ++debut;
-    while (fin > debut && s[fin - 1].unicode() <= 32)
-        --fin;
-    return s.mid(debut, fin - debut);
-}
 
 bool QueDesBlancs(QStringView s)
 {

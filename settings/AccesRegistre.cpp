@@ -58,17 +58,6 @@ void Ecrire(const QString& nomAppli, const QString& nom, const QString& donnees)
     Verifier(*reglages);
 }
 
-// Blancs au sens large : tout caractère jusqu'à l'espace.
-QString SansBlancs(const QString& s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s.at(debut).unicode() <= 0x20)
-        ++debut;
-    while (fin > debut && s.at(fin - 1).unicode() <= 0x20)
-        --fin;
-    return s.mid(debut, fin - debut);
-}
 
 }  // namespace
 
@@ -123,16 +112,16 @@ void UpdateGLB(bool verbose)
     for (QString ligne : texte.split(QLatin1Char('\n'))) {
         if (ligne.endsWith(QLatin1Char('\r')))
             ligne.chop(1);
-        const QString l = SansBlancs(ligne);
+        const QString l = SansBlancsAuxBouts(ligne);
         if (l.isEmpty() || l.startsWith(QLatin1Char(';')))
             continue;
         const qsizetype egal = l.indexOf(QLatin1Char('='));
         if (egal < 0)
             continue;
-        const QString nom = SansBlancs(l.left(egal));
+        const QString nom = SansBlancsAuxBouts(l.left(egal));
         if (nom.isEmpty())
             continue;
-        reglages->setValue(NomReel(*reglages, nom), SansBlancs(l.mid(egal + 1)));
+        reglages->setValue(NomReel(*reglages, nom), SansBlancsAuxBouts(l.mid(egal + 1)));
     }
     // La date n'est retenue qu'une fois le fichier lu : un échec de lecture
     // laisse la relecture à la prochaine fois.

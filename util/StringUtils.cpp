@@ -807,3 +807,14 @@ QString TexteBalise(const QString& texte, const QString& balise, const QString& 
     const qsizetype fin = ouvrant.isEmpty() ? -1 : texte.indexOf(ouvrant, debut);
     return fin < 0 ? texte.mid(debut) : texte.mid(debut, fin - debut);
 }
+
+QString SansBlancsAuxBouts(const QString& s)
+{
+    qsizetype debut = 0;
+    qsizetype fin = s.size();
+    while (debut < fin && s[debut].unicode() <= 32)
+        ++debut;
+    while (fin > debut && s[fin - 1].unicode() <= 32)
+        --fin;
+    return s.mid(debut, fin - debut);
+}

@@ -176,3 +176,7 @@ QByteArray CoderDecoderTexte(const QByteArray& texte, QChar sens);
 // ouvrant ou à la fin ; vide quand la marque manque.
 QString TexteBalise(const QString& texte, const QString& balise, const QString& ouvrant,
                     const QString& fermant);
+
+// Sans les caractères de code 32 au plus (blancs, fins de ligne, contrôles)
+// aux deux bouts : la règle des lignes lues dans les fichiers du programme.
+QString SansBlancsAuxBouts(const QString& s);
