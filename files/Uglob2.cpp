@@ -513,6 +513,7 @@ void TFichPb::LoadFromString(QString S)
     MemoFich.clear();
     FGlobData.clear();
     AlertesLecture.clear();
+    FVersionLue.reset();
     const QString T = std::move(S);
     int vbase = 0;
     int versionIA = 0;
@@ -530,7 +531,10 @@ void TFichPb::LoadFromString(QString S)
         qsizetype debut = 0;
         qsizetype fin = 0;
         qsizetype apres = 0;
-        if (vbase <= 0 && BlocEntier(T, pos, debut, fin, apres)) {
+        // Un champ de version illisible (« 5_?3 ») ne dit pas quelles
+        // données porte chaque calcul : lus d'après un numéro de version nul,
+        // les calculs perdraient leurs derniers champs.
+        if ((vbase <= 0 || versionIA <= 0) && BlocEntier(T, pos, debut, fin, apres)) {
             // Une ligne de version abîmée devant un mémo délimité : le corps
             // est de la version courante, la seule qui s'écrive.
             vbase = VersionCorps;
@@ -540,6 +544,7 @@ void TFichPb::LoadFromString(QString S)
                                       .arg(VersionCorps)
                                       .arg(VersionIA));
         }
+        FVersionLue = std::pair(vbase, versionIA);
         if (vbase >= 4) {
             enteteEntier = BlocEntier(T, pos, debut, fin, apres);
             if (enteteEntier) {

@@ -27,6 +27,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -174,9 +176,19 @@ public:
     QStringList AlertesLecture;
     // Raison du dernier échec de Lire.
     QString ErreurLecture;
+    // Vrai quand le dernier corps lu était vide ou de la version qui
+    // s'écrit : un corps plus ancien est converti au premier enregistrement,
+    // et ce qu'il gardait d'illisible se relit ensuite selon la version
+    // courante.
+    bool LuEnVersionCourante() const
+    {
+        return !FVersionLue || FVersionLue == std::pair<int, int>(VersionCorps, VersionIA);
+    }
 
 private:
     QString FGlobData;
+    // Version du dernier corps lu, vide sans corps.
+    std::optional<std::pair<int, int>> FVersionLue;
     std::vector<std::unique_ptr<TCalcul>> FCalculsPossedes;
 
     // Version, mémo et données globales, tels que le corps les écrit.

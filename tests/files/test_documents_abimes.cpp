@@ -149,6 +149,9 @@ TEST_F(DocumentsAbimes, AucunCalculPerduALEnregistrement)
         {"délimiteur de fin du mémo", Inverser(DelimA, 1, 6), {0, 1, 2}, {}, true},
         {"délimiteur de fin des données globales", Inverser(DelimA, 3, 6), {0, 1, 2}, {}, true},
         {"ligne de version", Inverser("5_3", 0, 1, 0x40), {0, 1, 2}, {}},
+        // « 5_s » : lus d'après un second champ nul, les calculs perdraient
+        // leurs deux derniers nombres et deviendraient tous illisibles.
+        {"second champ de la ligne de version", Inverser("5_3", 0, 2, 0x40), {0, 1, 2}, {}},
         {"délimiteur de tête du 2e calcul en double", Ligne(DelimB, 2, true), {0, 1, 2}, {}},
         {"délimiteur de fin du 1er calcul en double", Ligne(DelimB, 1, true), {0, 1, 2}, {}},
         {"délimiteur de tête du 2e calcul perdu", Ligne(DelimB, 2, false), {0, 2},

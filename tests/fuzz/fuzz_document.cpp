@@ -75,6 +75,29 @@ void VerifierRelecture(TFichPb& doc)
     }
 }
 
+// Écrit sur disque puis relu : mêmes calculs, mêmes octets à la réécriture.
+void VerifierEcritures(TFichPb& doc)
+{
+    bool ok = false;
+    bool modif = false;
+    VerifierRelecture(doc);
+    doc.Ecrire(gCopie);
+    QFile copie(gCopie);
+    Verifier(copie.open(QIODevice::ReadOnly));
+    const QByteArray premiers = copie.readAll();
+    copie.close();
+    TFichPb relu;
+    relu.Lire(gCopie, ok, modif);
+    if (!ok)
+        std::fprintf(stderr, "relecture impossible : %s\n", qPrintable(relu.ErreurLecture));
+    Verifier(ok);
+    if (doc.CalculsIllisibles.isEmpty())
+        Verifier(Resume(relu) == Resume(doc, true));
+    relu.Ecrire(gCopie);
+    Verifier(copie.open(QIODevice::ReadOnly));
+    Verifier(copie.readAll() == premiers);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -97,6 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     if (donnees[0] & 1) {
         // Un corps seul, déjà en texte.
         doc.LoadFromString(QString::fromUtf8(octets));
+        if (!doc.LuEnVersionCourante()) {
+            // Un corps d'une version plus ancienne est converti au premier
+            // enregistrement : la stabilité vaut pour le corps converti.
+            TFichPb converti;
+            converti.LoadFromString(doc.SaveToString());
+            VerifierRelecture(converti);
+            return 0;
+        }
         VerifierRelecture(doc);
         return 0;
     }
@@ -111,23 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     doc.Lire(gFichier, ok, modif);
     if (!ok)
         return 0;
-    VerifierRelecture(doc);
-    // Écrit sur disque puis relu : mêmes calculs, mêmes octets à la
-    // réécriture.
-    doc.Ecrire(gCopie);
-    QFile copie(gCopie);
-    Verifier(copie.open(QIODevice::ReadOnly));
-    const QByteArray premiers = copie.readAll();
-    copie.close();
-    TFichPb relu;
-    relu.Lire(gCopie, ok, modif);
-    if (!ok)
-        std::fprintf(stderr, "relecture impossible : %s\n", qPrintable(relu.ErreurLecture));
-    Verifier(ok);
-    if (doc.CalculsIllisibles.isEmpty())
-        Verifier(Resume(relu) == Resume(doc, true));
-    relu.Ecrire(gCopie);
-    Verifier(copie.open(QIODevice::ReadOnly));
-    Verifier(copie.readAll() == premiers);
+    if (!doc.LuEnVersionCourante()) {
+        // Converti à sa première écriture, comme au premier enregistrement.
+        doc.Ecrire(gCopie);
+        TFichPb converti;
+        converti.Lire(gCopie, ok, modif);
+        Verifier(ok);
+        VerifierEcritures(converti);
+        return 0;
+    }
+    VerifierEcritures(doc);
     return 0;
 }
