@@ -27,19 +27,30 @@ done
 AFFICHAGE=":$(head -n1 "$NUMERO" | tr -d '[:space:]')"
 [ "$AFFICHAGE" != ":" ] || { echo "Xvfb n'a pas démarré" >&2; exit 1; }
 export DISPLAY="$AFFICHAGE"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
 
-openbox --sm-disable >/dev/null 2>&1 &
-PIDS+=($!)
 # Le gestionnaire de fenêtres est prêt quand il s'annonce sur la racine ;
-# une machine chargée peut lui demander plusieurs secondes.
-for _ in $(seq 1 300); do
-  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
-  sleep 0.1
+# une machine chargée peut lui demander plusieurs secondes. S'il s'est
+# arrêté sans s'annoncer (serveur X encore lent à répondre), il est relancé :
+# sans lui, aucune fenêtre ne peut être activée.
+wm_pret() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+for essai in 1 2 3; do
+  openbox --sm-disable >/dev/null 2>&1 &
+  PID_WM=$!
+  PIDS+=("$PID_WM")
+  for _ in $(seq 1 200); do
+    wm_pret && break
+    kill -0 "$PID_WM" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_pret && break
+  kill "$PID_WM" 2>/dev/null || true
+  echo "gestionnaire de fenêtres pas prêt (essai $essai), relancé" >&2
 done
+wm_pret || { echo "le gestionnaire de fenêtres ne s'est pas annoncé" >&2; exit 1; }
 if [ -x /usr/libexec/at-spi-bus-launcher ]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   PIDS+=($!)
