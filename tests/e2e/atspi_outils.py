@@ -9,6 +9,10 @@ import time
 
 import pyatspi
 
+# AT-SPI donne les places en pixels logiques, l'écran et xdotool en pixels
+# de l'écran : ils diffèrent quand Qt agrandit tout (QT_SCALE_FACTOR).
+ECHELLE = float(os.environ.get("QT_SCALE_FACTOR", "1") or "1")
+
 
 class EchecEssai(Exception):
     pass
@@ -124,9 +128,16 @@ def boite(app, delai=10.0):
     return attendre(chercher, delai, "aucune boîte de dialogue ouverte")
 
 
+def etendue(acc):
+    """Le rectangle d'un contrôle (x, y, largeur, hauteur) en pixels de
+    l'écran."""
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return tuple(int(round(v * ECHELLE)) for v in (e.x, e.y, e.width, e.height))
+
+
 def centre(acc):
-    ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return ext.x + ext.width // 2, ext.y + ext.height // 2
+    x, y, largeur, hauteur = etendue(acc)
+    return x + largeur // 2, y + hauteur // 2
 
 
 def cliquer(acc, bouton=1, modificateur=None):
@@ -168,8 +179,11 @@ def application_du_processus(pid, nom="kalvora", delai=20.0):
     return attendre(chercher, delai, "application %s (%d) introuvable par AT-SPI" % (nom, pid))
 
 
-def fenetre(titre_regex, delai=20):
-    sortie = subprocess.run(["xdotool", "search", "--sync", "--name", titre_regex],
+def fenetre(titre_regex, delai=20, visible=False):
+    """La dernière fenêtre X dont le titre répond à `titre_regex` (parmi les
+    fenêtres montrées seulement si `visible`)."""
+    montree = ["--onlyvisible"] if visible else []
+    sortie = subprocess.run(["xdotool", "search", "--sync", *montree, "--name", titre_regex],
                             capture_output=True, text=True, timeout=delai)
     ids = sortie.stdout.split()
     if not ids:
@@ -193,6 +207,52 @@ def activer(id_fenetre):
 def titre_fenetre(id_fenetre):
     return subprocess.run(["xdotool", "getwindowname", id_fenetre],
                           capture_output=True, text=True).stdout.strip()
+
+
+def rectangle_x(id_fenetre):
+    """Le rectangle intérieur d'une fenêtre X (x, y, largeur, hauteur)."""
+    sortie = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(id_fenetre)],
+                            capture_output=True, text=True, check=True).stdout
+    geo = dict(ligne.split("=", 1) for ligne in sortie.splitlines() if "=" in ligne)
+    return tuple(int(geo[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def propriete_x(nom, n=4, cible=("-root",)):
+    """Les `n` premiers entiers d'une propriété X (xprop), None si elle
+    manque."""
+    sortie = subprocess.run(["xprop", *cible, nom], capture_output=True, text=True).stdout
+    if "=" not in sortie:
+        return None
+    v = [int(x) for x in sortie.split("=", 1)[1].replace(",", " ").split()[:n]]
+    return tuple(v) if len(v) == n else None
+
+
+def cadre(id_fenetre):
+    """Rectangle de la fenêtre bords du gestionnaire de fenêtres compris
+    (x, y, largeur, hauteur), et rectangle intérieur."""
+    interieur = rectangle_x(id_fenetre)
+    g, d, h, b = propriete_x("_NET_FRAME_EXTENTS", cible=("-id", str(id_fenetre))) or (0, 0, 0, 0)
+    x, y, largeur, hauteur = interieur
+    return (x - g, y - h, largeur + g + d, hauteur + h + b), interieur
+
+
+def taille_ecran():
+    sortie = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                            check=True).stdout.split()
+    return int(sortie[0]), int(sortie[1])
+
+
+def zone_utile():
+    """La zone utile de l'écran (_NET_WORKAREA du gestionnaire de fenêtres ;
+    l'écran entier s'il ne la donne pas)."""
+    return propriete_x("_NET_WORKAREA") or (0, 0, *taille_ecran())
+
+
+def dedans(r, zone):
+    """Le rectangle `r` tient entier dans `zone` (x, y, largeur, hauteur)."""
+    x, y, largeur, hauteur = r
+    zx, zy, zl, zh = zone
+    return x >= zx and y >= zy and x + largeur <= zx + zl and y + hauteur <= zy + zh
 
 
 def dossiers(argv):
@@ -236,13 +296,16 @@ class Essai:
         self.lances.append(proc)
         return proc
 
-    def demarrer(self, *arguments, au_clavier=False):
+    def demarrer(self, *arguments, au_clavier=False, visible=False, par_processus=False):
         """Lance le programme, ferme la fenêtre de révision que des réglages
         neufs montrent au démarrage (OK, ou Entrée au clavier) et active la
-        fenêtre principale ; rend (processus, fenêtre, application)."""
+        fenêtre principale ; rend (processus, fenêtre, application).
+        `visible` : la fenêtre principale cherchée parmi les fenêtres
+        montrées ; `par_processus` : l'application cherchée par le numéro du
+        processus (un programme fermé juste avant peut rester inscrit)."""
         proc = self.lancer(*arguments)
-        fen = fenetre("^Kalvora : ")
-        app = application("kalvora")
+        fen = fenetre("^Kalvora : ", visible=visible)
+        app = application_du_processus(proc.pid) if par_processus else application("kalvora")
         try:
             revision = boite(app, delai=6)
             if au_clavier:
@@ -273,6 +336,13 @@ class Essai:
             pass
         return self.verifier(proc.poll() is not None, message)
 
+    @staticmethod
+    def arreter(proc):
+        """Tue un programme lancé s'il tourne encore."""
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
     def executer(self, principal):
         """Joue l'essai et rend le code de sortie du script."""
         try:
@@ -285,7 +355,5 @@ class Essai:
                 pass
         finally:
             for p in self.lances:
-                if p.poll() is None:
-                    p.kill()
-                    p.wait()
+                self.arreter(p)
         return self.bilan.conclure()

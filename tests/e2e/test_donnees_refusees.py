@@ -6,23 +6,15 @@ semelle de 3 m × 2 m, dans une vraie fenêtre X pilotée par de vrais
 Usage (sous dbus-run-session et session.sh) : test_donnees_refusees.py DOSSIER_CONSTRUCTION
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
-
-BILAN = A.Bilan()
-verifier = BILAN.verifier
+ESSAI = A.Essai(sys.argv, "refus")
+verifier = ESSAI.verifier
 
 
 def etat(app, nom):
@@ -45,20 +37,15 @@ def presse_papiers():
                           text=True).stdout
 
 
-def principal(proc_ref):
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
-    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    proc_ref.append(proc)
-    fen = A.fenetre("^Kalvora : ")
-    app = A.application("kalvora")
-    try:
-        revision = A.boite(app, delai=6)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
-    except A.EchecEssai:
-        pass
-    A.activer(fen)
+def octets(chemin):
+    with open(chemin, "rb") as f:
+        return f.read()
+
+
+def principal():
+    doc = ESSAI.exemple()
+    avant = octets(doc)
+    proc, fen, app = ESSAI.demarrer(doc)
     A.cliquer(A.trouver(app, "Hors tiers central", "page tab"))
     A.attendre(lambda: "sélectionné" in etat(app, "Hors tiers central"))
     statut = A.trouver(app, "Ligne d'état", "label")
@@ -73,7 +60,7 @@ def principal(proc_ref):
     verifier(A.attendre(lambda: "données refusées : N (kN)" in statut.description, 5),
              "N = -100 : « données refusées : N (kN) »")
     verifier(A.attendre(lambda: "pas de solution" in etat(app, "Hors tiers central"), 5), "onglet rouge")
-    A.capture(os.path.join(CAPTURES, "refus-1-N.png"))
+    ESSAI.capture("refus-1-N.png")
     A.cliquer(A.trouver(app, "Résultats vers le presse-papiers", "push button"))
     time.sleep(0.5)
     note = presse_papiers()
@@ -97,30 +84,11 @@ def principal(proc_ref):
     dessin = A.trouver(app, "Dessin de la section")
     verifier(A.attendre(lambda: dessin.description.startswith("contraintes écrites (MPa) : 11.23 ;"), 5),
              "11.23 écrit en premier : " + dessin.description)
-    A.capture(os.path.join(CAPTURES, "refus-2-etiquettes.png"))
+    ESSAI.capture("refus-2-etiquettes.png")
 
-    A.activer(fen)
-    A.touche("alt+x")
-    A.cliquer(A.trouver(A.boite(app), "Non", "push button"))
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        pass
-    verifier(proc.poll() is not None, "fermé sans enregistrer")
+    ESSAI.fermer(proc, fen, "fermé sans enregistrer", app, "Non")
+    verifier(octets(doc) == avant, "« Non » : le document est resté tel qu'il était")
 
 
 if __name__ == "__main__":
-    lances = []
-    try:
-        principal(lances)
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        verifier(False, str(e))
-        try:
-            A.capture(os.path.join(CAPTURES, "refus-echec.png"))
-        except Exception:
-            pass
-    finally:
-        for p in lances:
-            if p.poll() is None:
-                p.kill()
-    sys.exit(BILAN.conclure())
+    sys.exit(ESSAI.executer(principal))

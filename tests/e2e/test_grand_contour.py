@@ -7,20 +7,15 @@ Usage (sous dbus-run-session et session.sh) : test_grand_contour.py DOSSIER_CONS
 """
 import math
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_outils as A  # noqa: E402
 
-CONSTRUCTION = os.path.abspath(sys.argv[1])
-RACINE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KALVORA = os.path.join(CONSTRUCTION, "app", "kalvora")
-CAPTURES = os.path.join(CONSTRUCTION, "e2e")
-os.makedirs(CAPTURES, exist_ok=True)
+ESSAI = A.Essai(sys.argv, "grand-contour")
+verifier = ESSAI.verifier
 
 NB_POINTS = 10000
 # Une recherche par nom prend moins d'une seconde ; sur une machine chargée,
@@ -31,19 +26,6 @@ DELAI_RECHERCHE = 1.0
 
 def delai_permis(avant):
     return max(DELAI_RECHERCHE, 1.5 * avant)
-
-reussis = 0
-echecs = 0
-
-
-def verifier(condition, message):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print("ok   :", message, flush=True)
-    else:
-        echecs += 1
-        print("ÉCHEC:", message, flush=True)
 
 
 def onglet(app, nom):
@@ -79,28 +61,16 @@ def duree_recherche(app, nom, role):
     return acc, time.monotonic() - debut
 
 
-def lancer(doc, proc_ref):
-    """kalvora sur le document, la fenêtre de révision fermée (elle passe
-    devant à chaque démarrage avec ces réglages), la fenêtre activée."""
-    proc = subprocess.Popen([KALVORA, doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    proc_ref.append(proc)
-    app = A.application_du_processus(proc.pid)
-    try:
-        revision = A.boite(app, delai=6)
-        A.cliquer(A.trouver(revision, "OK", "push button"))
-    except A.EchecEssai:
-        pass
-    fen = A.fenetre("^Kalvora : ")
-    A.activer(fen)
-    return proc, fen, app
+def demarrer(doc):
+    # Rouvert juste après sa fermeture : le programme d'avant peut rester
+    # inscrit sur le bus.
+    return ESSAI.demarrer(doc, par_processus=True)
 
 
-def principal(proc_ref):
-    travail = tempfile.mkdtemp()
-    doc = os.path.join(travail, "semelle.KVR")
-    shutil.copy(os.path.join(RACINE, "examples", "semelle_biaxiale.KVR"), doc)
+def principal():
+    doc = ESSAI.exemple()
 
-    proc, fen, app = lancer(doc, proc_ref)
+    proc, fen, app = demarrer(doc)
 
     # Avant : la recherche d'un champ sur la petite section, pour mémoire.
     A.cliquer(onglet(app, "Tiers central"))
@@ -124,7 +94,7 @@ def principal(proc_ref):
     verifier(attendre_etat(app, "Tiers central", "solution trouvée"), "cercle de 10 000 points calculé")
     statut = A.trouver(app, "Ligne d'état", "label")
     verifier(A.attendre(lambda: "Solution trouvée" in statut.description, 30), "ligne d'état « Solution trouvée »")
-    A.capture(os.path.join(CAPTURES, "grand-contour.png"))
+    ESSAI.capture("grand-contour.png")
 
     # La recherche par nom, section de 10 000 points montrée.
     for nom, role in (("N (kN)", "text"), ("Résultats", None), ("Rafraichir", "push button")):
@@ -142,41 +112,16 @@ def principal(proc_ref):
     A.activer(fen)
     A.touche("ctrl+s")
     time.sleep(1)
-    fermer(proc, fen)
-    proc, fen, app = lancer(doc, proc_ref)
+    ESSAI.fermer(proc, fen, "le programme se ferme")
+    proc, fen, app = demarrer(doc)
     A.cliquer(onglet(app, "Tiers central"))
     verifier(attendre_etat(app, "Tiers central", "solution trouvée"), "rouvert : cercle calculé")
     for nom, role in (("N (kN)", "text"), ("Coordonnées des points", "text")):
         acc, duree = duree_recherche(app, nom, role)
         print("rouvert, recherche de « %s » : %.3f s" % (nom, duree), flush=True)
         verifier(duree < delai_permis(avant), "rouvert : « %s » trouvé par son nom en moins d'une seconde" % nom)
-    fermer(proc, fen)
-
-
-def fermer(proc, fen):
-    A.activer(fen)
-    A.touche("alt+x")
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        pass
-    verifier(proc.poll() is not None, "le programme se ferme")
+    ESSAI.fermer(proc, fen, "rouvert : le programme se ferme")
 
 
 if __name__ == "__main__":
-    lance = []
-    try:
-        principal(lance)
-    except Exception as e:  # un contrôle introuvable arrête l'essai
-        echecs += 1
-        print("ÉCHEC:", e, flush=True)
-        try:
-            A.capture(os.path.join(CAPTURES, "echec-grand-contour.png"))
-        except Exception:
-            pass
-    finally:
-        for p in lance:
-            if p.poll() is None:
-                p.kill()
-    print("%d passed, %d failed" % (reussis, echecs))
-    sys.exit(1 if echecs else 0)
+    sys.exit(ESSAI.executer(principal))
