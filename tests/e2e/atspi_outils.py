@@ -183,12 +183,20 @@ def fenetre(titre_regex, delai=20, visible=False):
     """La dernière fenêtre X dont le titre répond à `titre_regex` (parmi les
     fenêtres montrées seulement si `visible`)."""
     montree = ["--onlyvisible"] if visible else []
-    sortie = subprocess.run(["xdotool", "search", "--sync", *montree, "--name", titre_regex],
-                            capture_output=True, text=True, timeout=delai)
-    ids = sortie.stdout.split()
-    if not ids:
-        raise EchecEssai("fenêtre %s introuvable" % titre_regex)
-    return ids[-1]
+    fin = time.time() + delai
+    while True:
+        sortie = subprocess.run(["xdotool", "search", "--sync", *montree, "--name", titre_regex],
+                                capture_output=True, text=True, timeout=max(1.0, fin - time.time()))
+        ids = sortie.stdout.split()
+        if ids:
+            return ids[-1]
+        # Une fenêtre détruite pendant que xdotool parcourt l'arbre (un
+        # programme qui vient de s'arrêter) l'arrête sur une erreur X : la
+        # recherche est refaite.
+        if "BadWindow" not in sortie.stderr or time.time() >= fin:
+            raise EchecEssai("fenêtre %s introuvable (xdotool %d : %s)"
+                             % (titre_regex, sortie.returncode, sortie.stderr.strip()))
+        time.sleep(0.2)
 
 
 def activer(id_fenetre):
