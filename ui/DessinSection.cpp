@@ -216,6 +216,60 @@ private:
     std::vector<int> FSommes;
 };
 
+// Les étiquettes déjà placées, rangées par cases de la surface : une place
+// essayée n'est comparée qu'aux étiquettes des cases qu'elle touche, et non
+// à toutes (une grande section en place des centaines).
+class TEtiquettesParCases {
+public:
+    TEtiquettesParCases(int largeur, int hauteur)
+        : FColonnes(std::max(1, largeur / Cote + 1)), FLignes(std::max(1, hauteur / Cote + 1)),
+          FCases(static_cast<std::size_t>(FColonnes) * static_cast<std::size_t>(FLignes))
+    {
+    }
+
+    void Ajouter(const QRect& r)
+    {
+        Parcourir(r, [&](std::vector<QRect>& c) {
+            c.push_back(r);
+            return true;
+        });
+    }
+
+    bool Touche(const QRect& r)
+    {
+        bool touche = false;
+        Parcourir(r, [&](std::vector<QRect>& c) {
+            for (const QRect& e : c)
+                if (e.intersects(r)) {
+                    touche = true;
+                    return false;
+                }
+            return true;
+        });
+        return touche;
+    }
+
+private:
+    static constexpr int Cote = 32;
+
+    // Appelle f sur chaque case que r touche, tant que f rend vrai.
+    template <typename F>
+    void Parcourir(const QRect& r, F&& f)
+    {
+        const int x0 = std::clamp(r.left() / Cote, 0, FColonnes - 1);
+        const int x1 = std::clamp(r.right() / Cote, 0, FColonnes - 1);
+        const int y0 = std::clamp(r.top() / Cote, 0, FLignes - 1);
+        const int y1 = std::clamp(r.bottom() / Cote, 0, FLignes - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (!f(FCases[static_cast<std::size_t>(y) * static_cast<std::size_t>(FColonnes) + static_cast<std::size_t>(x)]))
+                    return;
+    }
+
+    int FColonnes, FLignes;
+    std::vector<std::vector<QRect>> FCases;
+};
+
 } // namespace
 
 QString TexteContrainte(double contrainte)
@@ -258,14 +312,24 @@ std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCa
                      [](const TSommet& a, const TSommet& b) { return a.contrainte > b.contrainte; });
 
     const QRect surface(0, 0, largeur, hauteur);
+    TEtiquettesParCases parCases(largeur, hauteur);
+    std::vector<QRect> essais;
+    essais.reserve(25);
+    QHash<QString, int> largeurs;
     const int h = metriques.height();
     for (std::size_t i = 0; i < sommets.size(); ++i) {
         const TSommet& s = sommets[i];
         const QString texte = TexteContrainte(s.contrainte);
-        const int w = metriques.horizontalAdvance(texte);
+        // Mesurer un texte passe par la mise en forme des glyphes : chaque
+        // valeur arrondie n'est mesurée qu'une fois (des milliers de sommets
+        // n'en portent que quelques centaines).
+        auto mesure = largeurs.find(texte);
+        if (mesure == largeurs.end())
+            mesure = largeurs.insert(texte, metriques.horizontalAdvance(texte));
+        const int w = *mesure;
         // Emplacements essayés : le coin 10 pixels vers le centre, puis
         // autour du sommet, de plus en plus loin.
-        std::vector<QRect> essais;
+        essais.clear();
         const int ox = s.px > 0 ? s.px - RetraitEtiquette : s.px + RetraitEtiquette;
         const int oy = s.py > 0 ? s.py - RetraitEtiquette : s.py + RetraitEtiquette;
         essais.emplace_back(cadre.cx + ox, cadre.cy - oy, w, h);
@@ -289,16 +353,13 @@ std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCa
                 return false;
             // Un blanc entre deux étiquettes : collées, « 0.08 » et « 0.15 »
             // se liraient « 0.080.15 ».
-            const QRect espace = r.adjusted(-EcartEtiquettes, -1, EcartEtiquettes, 1);
-            for (const TEtiquetteContrainte& e : placees)
-                if (e.rect.intersects(espace))
-                    return false;
-            return true;
+            return !parCases.Touche(r.adjusted(-EcartEtiquettes, -1, EcartEtiquettes, 1));
         };
         bool place = false;
         for (const QRect& r : essais) {
             if (libre(r)) {
                 placees.push_back({texte, r, s.contrainte});
+                parCases.Ajouter(r);
                 place = true;
                 break;
             }
@@ -319,6 +380,7 @@ std::vector<TEtiquetteContrainte> PlacerEtiquettes(const TContours& c, const TCa
                 }
             }
             placees.push_back({texte, meilleur, s.contrainte});
+            parCases.Ajouter(meilleur);
         }
     }
     return placees;
