@@ -870,6 +870,7 @@ QString TFBaseM2::NomActionAffiche(const QString& enreg) const
         {"GedMaxIter", "itérations"},
         {"mémo du fichier", "mémo"},
         {"pbDeplacementCharge", "déplacement de la charge"},
+        {"GEdSigmaAdm", "contrainte admissible"},
     };
     for (const auto& n : noms)
         if (nom == QString::fromUtf8(n.interne))

@@ -3,6 +3,7 @@
 #include "binding/CDataControl.h"
 
 #include "binding/CDoUndo.h"
+#include "files/UContrainteAdmissible.h"
 #include "files/Uglob2.h"
 #include "ui/UAidePerso.h"
 #include "ui/UBaseM2.h"
@@ -54,6 +55,25 @@ void Preparer(TFBaseM2& base)
         d.PropEdit = new TFPropEdit(&base);
 }
 
+// Annulation ou rétablissement d'une contrainte admissible changée dans les
+// propriétés : URdata tient la valeur à remettre, et reçoit celle qu'elle
+// remplace pour l'opération inverse.
+void ProcContrainteAdmissible(TDataControl* Sender, int, QString& URdata)
+{
+    auto* base = Sender ? qobject_cast<TFBaseM2*>(Sender->window()) : nullptr;
+    TFichPb* doc = base ? base->Document() : nullptr;
+    if (!doc || !doc->FH)
+        return;
+    const QString remplacee = TexteContrainteAdmissible(*doc->FH);
+    if (SetContrainteAdmissible(*doc->FH, URdata)) {
+        URdata = remplacee;
+        if (doc->DU)
+            doc->DU->ModifSvg();
+        base->DemanderRecap();
+        base->MajCommandes();
+    }
+}
+
 void OuvrirProprietes(TFBaseM2& base)
 {
     TFichPb* doc = base.Document();
@@ -65,7 +85,12 @@ void OuvrirProprietes(TFBaseM2& base)
         dialogue = DialogueProprietes(base);
     }
     const QStringList avant = doc->FH->Strings();
+    const QString sigmaAvant = TexteContrainteAdmissible(*doc->FH);
     if (dialogue->Executer(*doc->FH, QString())) {
+        // La contrainte admissible s'annule comme quand elle est tapée sur la
+        // page du mémo (les autres propriétés de l'en-tête, comme avant, non).
+        if (base.DC && TexteContrainteAdmissible(*doc->FH) != sigmaAvant)
+            base.DC->DCdatachange(&ProcContrainteAdmissible, QStringLiteral("GEdSigmaAdm"), sigmaAvant);
         // Un changement des propriétés compte pour la copie automatique
         // comme toute autre modification ; Enregistrer suit l'état du
         // document, en-tête compris.

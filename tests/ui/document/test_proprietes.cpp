@@ -4,6 +4,8 @@
 
 #include "binding/CDoUndo.h"
 #include "files/CFileHeader.h"
+#include "files/UContrainteAdmissible.h"
+#include "files/Uglob2.h"
 #include "ui/UPropEdit.h"
 
 #include <QClipboard>
@@ -330,6 +332,49 @@ TEST_F(ProprietesDocument, CommentaireChangeActiveEnregistrerEtDemandeALaFermetu
               (QStringList{QStringLiteral("auteur=x"), QStringLiteral("comments=premier") + BEL + QStringLiteral("second")}));
     EXPECT_EQ(relu.MemoFich, QStringLiteral("mémo"));
     EXPECT_TRUE(port.Imprevus.isEmpty()) << port.Imprevus.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ProprietesDocument, ContrainteAdmissibleChangeeSAnnuleEtSeRetablit)
+{
+    EcrireDocument(chemin, {QStringLiteral("ContrainteAdmissible=0.25"), QStringLiteral("comments=")},
+                   QStringLiteral("mémo"));
+    TSession s(QStringLiteral("1.0.0.0"), chemin);
+    TFichPb* doc = s.base->Document();
+    ASSERT_NE(doc, nullptr);
+    Proprietes(s, [](TFPropEdit* d) {
+        QLineEdit* ed = CliquerCellule(d->VLEProp, 0, 1, true);
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, QStringLiteral("0.4"));
+        Cliquer(d->BtOK);
+    });
+    EXPECT_EQ(TexteContrainteAdmissible(*doc->FH), QStringLiteral("0.4"));
+    ASSERT_TRUE(s.base->MiDefaire->isEnabled());
+    EXPECT_EQ(s.base->MiDefaire->text(), QStringLiteral("&Défaire : contrainte admissible"));
+
+    // Ctrl+Z dans la fenêtre : la valeur d'avant revient ; Ctrl+Y la remet.
+    s.base->show();
+    s.base->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.base.get()));
+    const auto raccourci = [&](Qt::Key touche) {
+        QTest::keyClick(s.base.get(), touche, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    raccourci(Qt::Key_Z);
+    EXPECT_EQ(TexteContrainteAdmissible(*doc->FH), QStringLiteral("0.25"));
+    raccourci(Qt::Key_Y);
+    EXPECT_EQ(TexteContrainteAdmissible(*doc->FH), QStringLiteral("0.4"));
+
+    // Enregistrée avec le document.
+    port.Reponses = {TReponse::Oui};
+    ASSERT_TRUE(s.Fermer());
+    TFichPb relu;
+    bool ok = false;
+    bool modif = false;
+    relu.Lire(chemin, ok, modif);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(TexteContrainteAdmissible(*relu.FH), QStringLiteral("0.4"));
 }
 
 TEST_F(ProprietesDocument, AnnulerLaisseLeDocumentNonModifie)
