@@ -65,6 +65,23 @@ QString TexteEtat(TEtatRecap etat)
     return QString();
 }
 
+QString TexteEtatSortie(TEtatRecap etat)
+{
+    switch (etat) {
+    case TEtatRecap::Solution:
+        return TexteSortie(TTexteSortie::RecapSolution);
+    case TEtatRecap::PasDeSolution:
+        return TexteSortie(TTexteSortie::RecapPasDeSolution);
+    case TEtatRecap::PasDeConvergence:
+        return TexteSortie(TTexteSortie::RecapPasDeConvergence);
+    case TEtatRecap::DonneesRefusees:
+        return TexteSortie(TTexteSortie::RecapDonneesRefusees);
+    case TEtatRecap::Illisible:
+        return TexteSortie(TTexteSortie::RecapIllisible);
+    }
+    return QString();
+}
+
 TLigneRecap LigneRecap(const QString& nomtab, const TDonneesAppli& DA)
 {
     TLigneRecap l;
@@ -162,11 +179,12 @@ int TRecapitulatif::IndexPartMin() const
 
 QStringList TRecapitulatif::Entete() const
 {
-    QStringList e{QStringLiteral("onglet"),     QStringLiteral("repère"),
-                  QStringLiteral("N (kN)"),     QStringLiteral("Mx (kN.m)"),
-                  QStringLiteral("My (kN.m)"),  QStringLiteral("ex (m)"),
-                  QStringLiteral("ey (m)"),     QStringLiteral("σmax (MPa)"),
-                  QStringLiteral("zone comprimée (%)"), QStringLiteral("état")};
+    using T = TTexteSortie;
+    QStringList e{TexteSortie(T::RecapOnglet),        TexteSortie(T::RecapRepere),
+                  QStringLiteral("N (kN)"),           QStringLiteral("Mx (kN.m)"),
+                  QStringLiteral("My (kN.m)"),        QStringLiteral("ex (m)"),
+                  QStringLiteral("ey (m)"),           QStringLiteral("σmax (MPa)"),
+                  TexteSortie(T::RecapZoneComprimee), TexteSortie(T::RecapEtat)};
     if (sigmaAdm)
         e << QStringLiteral("σmax/σadm");
     return e;
@@ -186,7 +204,7 @@ QStringList TRecapitulatif::Cellules(const TLigneRecap& l) const
                   donnees && s.exc_definie ? Fixe(s.ey, 3) : QString(),
                   resolu ? Fixe(s.ctrmax, 3) : QString(),
                   resolu ? Fixe(s.part_comprimee, 1) : QString(),
-                  TexteEtat(l.etat)};
+                  TexteEtatSortie(l.etat)};
     if (sigmaAdm) {
         const std::optional<double> r = Rapport(l);
         c << (r ? Fixe(*r, 2) : QString());
@@ -293,11 +311,10 @@ QString TRecapitulatif::TexteExtremes() const
         return QString();
     const TLigneRecap& a = lignes[imax];
     const TLigneRecap& b = lignes[imin];
-    QString t = QStringLiteral("σmax la plus grande : %1 MPa (onglet « %2 »)")
-                    .arg(Fixe(a.synthese.ctrmax, 3), a.onglet);
+    using T = TTexteSortie;
+    QString t = TexteSortie(T::RecapCtrMax, {Fixe(a.synthese.ctrmax, 3), a.onglet});
     if (const std::optional<double> r = Rapport(a))
-        t += QStringLiteral(", %1 de σadm").arg(Fixe(*r, 2));
-    t += QStringLiteral(" ; zone comprimée la plus petite : %1 % (onglet « %2 »)")
-             .arg(Fixe(b.synthese.part_comprimee, 1), b.onglet);
+        t += TexteSortie(T::RecapPartDeSigmaAdm, {Fixe(*r, 2)});
+    t += TexteSortie(T::RecapPartMin, {Fixe(b.synthese.part_comprimee, 1), b.onglet});
     return t;
 }

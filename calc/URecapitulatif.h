@@ -18,6 +18,9 @@ enum class TEtatRecap { Solution, PasDeSolution, PasDeConvergence, DonneesRefuse
 // « solution », « pas de solution », « pas de convergence », « données
 // refusées », « illisible ».
 QString TexteEtat(TEtatRecap etat);
+// Le même dans la langue des sorties (tableaux, rapport) ; TexteEtat reste
+// le code des sorties JSON, le même dans toutes les langues.
+QString TexteEtatSortie(TEtatRecap etat);
 
 struct TLigneRecap {
     QString onglet;

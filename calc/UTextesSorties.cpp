@@ -57,6 +57,22 @@ const TTexteIntegre Integres[] = {
     {TTexteSortie::RapportEtat, u"État du calcul : "},
     {TTexteSortie::RapportSansCalcul, u"Ce document ne contient aucun calcul."},
     {TTexteSortie::RapportEntreeStandard, u"(entrée standard)"},
+    {TTexteSortie::RecapTitre, u"RECAPITULATIF DES CALCULS"},
+    {TTexteSortie::RecapEnteteRapport, u"Récapitulatif des calculs"},
+    {TTexteSortie::RecapOnglet, u"onglet"},
+    {TTexteSortie::RecapRepere, u"repère"},
+    {TTexteSortie::RecapZoneComprimee, u"zone comprimée (%)"},
+    {TTexteSortie::RecapEtat, u"état"},
+    {TTexteSortie::RecapSolution, u"solution"},
+    {TTexteSortie::RecapPasDeSolution, u"pas de solution"},
+    {TTexteSortie::RecapPasDeConvergence, u"pas de convergence"},
+    {TTexteSortie::RecapDonneesRefusees, u"données refusées"},
+    {TTexteSortie::RecapIllisible, u"illisible"},
+    {TTexteSortie::RecapCtrMax, u"σmax la plus grande : %1 MPa (onglet « %2 »)"},
+    {TTexteSortie::RecapPartDeSigmaAdm, u", %1 de σadm"},
+    {TTexteSortie::RecapPartMin, u" ; zone comprimée la plus petite : %1 % (onglet « %2 »)"},
+    {TTexteSortie::RecapSigmaAdm, u"Contrainte admissible du sol : %1 MPa"},
+    {TTexteSortie::RecapSansSigmaAdm, u"Contrainte admissible du sol : non donnée"},
 };
 
 const QHash<int, QString>& TableFrancaise()

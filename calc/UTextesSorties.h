@@ -57,6 +57,23 @@ enum class TTexteSortie : int {
     RapportEtat = 67,
     RapportSansCalcul = 68,
     RapportEntreeStandard = 69,
+    // Récapitulatif des calculs (tableau, rapport)
+    RecapTitre = 80,
+    RecapEnteteRapport = 81,
+    RecapOnglet = 82,
+    RecapRepere = 83,
+    RecapZoneComprimee = 84,
+    RecapEtat = 85,
+    RecapSolution = 86,
+    RecapPasDeSolution = 87,
+    RecapPasDeConvergence = 88,
+    RecapDonneesRefusees = 89,
+    RecapIllisible = 90,
+    RecapCtrMax = 91,
+    RecapPartDeSigmaAdm = 92,
+    RecapPartMin = 93,
+    RecapSigmaAdm = 94,
+    RecapSansSigmaAdm = 95,
 };
 
 // Le texte dans la langue courante, ou son texte français intégré quand le

@@ -133,7 +133,7 @@ QStringList TRapport::LignesCalcul(const TCalculRapport& c)
 
 QStringList TRapport::LignesRecap(const TRecapitulatif& r, QList<qsizetype>* rouges)
 {
-    QStringList lignes{QStringLiteral("RECAPITULATIF DES CALCULS"), QString()};
+    QStringList lignes{TexteSortie(TTexteSortie::RecapTitre), QString()};
     const QStringList tableau = r.TexteAligne().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < tableau.size(); ++i) {
         // tableau[0] est la ligne des titres.
@@ -145,8 +145,8 @@ QStringList TRapport::LignesRecap(const TRecapitulatif& r, QList<qsizetype>* rou
     const QString extremes = r.TexteExtremes();
     if (!extremes.isEmpty())
         lignes << extremes;
-    lignes << (r.sigmaAdm ? QStringLiteral("Contrainte admissible du sol : %1 MPa").arg(ReelVersTexte(*r.sigmaAdm))
-                          : QStringLiteral("Contrainte admissible du sol : non donnée"));
+    lignes << (r.sigmaAdm ? TexteSortie(TTexteSortie::RecapSigmaAdm, {ReelVersTexte(*r.sigmaAdm)})
+                          : TexteSortie(TTexteSortie::RecapSansSigmaAdm));
     return lignes;
 }
 
@@ -237,7 +237,7 @@ bool TRapport::Peindre(QPagedPaintDevice& surface)
             entete << TexteSortie(T::RapportOnglet) + calcul->nomtab
                    << TexteSortie(T::RapportRepere) + (calcul->DA ? calcul->DA->Repere : QString());
         } else if (page.calcul == PageRecap) {
-            entete << QStringLiteral("Récapitulatif des calculs") << QString();
+            entete << TexteSortie(T::RecapEnteteRapport) << QString();
         } else {
             entete << TexteSortie(T::RapportMemo) << QString();
         }

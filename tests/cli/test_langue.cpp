@@ -125,16 +125,33 @@ TEST(LangueCli, RapportPdfEnAnglais)
           QStringLiteral("Tab: Tiers central"), QStringLiteral("Mark: S1 - ELS quasi permanent"),
           QStringLiteral("Calculation status: Solution found in 23 iterations"),
           QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE"), QStringLiteral("page 1 / 5"),
-          QStringLiteral("page 5 / 5")})
+          QStringLiteral("page 5 / 5"),
+          // La page du récapitulatif, elle aussi : titres, états, lignes
+          // sous le tableau.
+          QStringLiteral("Summary of calculations"), QStringLiteral("SUMMARY OF CALCULATIONS"),
+          QStringLiteral("Allowable soil pressure: not given")})
         EXPECT_TRUE(lignes.contains(attendue)) << attendue.toStdString();
     EXPECT_EQ(lignes.count(QStringLiteral("STRESSES IN A SECTION OF ARBITRARY SHAPE")), pages - 2);
     EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(),
                             [](const QString& l) { return l.startsWith(QStringLiteral("Date: ")); }));
+    EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("tab")) && l.contains(QStringLiteral("compressed zone (%)"))
+               && l.endsWith(QStringLiteral("status"));
+    })) << lignes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("largest σmax: 0.798 MPa (tab \"Hors tiers central\")"))
+               && l.contains(QStringLiteral("; smallest compressed zone: 67.4 % (tab \"Hors tiers central\")"));
+    }));
+    EXPECT_EQ(std::count_if(lignes.begin(), lignes.end(),
+                            [](const QString& l) { return l.startsWith(QStringLiteral("Hors tiers")) && l.endsWith(QStringLiteral(" solution")); }),
+              2);
     // Aucun en-tête français (le mémo, lui, reste tel qu'il a été écrit).
     for (const QString& l : lignes) {
-        for (const QString& francais : {QStringLiteral("Document : "), QStringLiteral("Onglet : "),
-                                        QStringLiteral("Repère : "), QStringLiteral("Date : "),
-                                        QStringLiteral("État du calcul : "), QStringLiteral("Mémo du document")})
+        for (const QString& francais :
+             {QStringLiteral("Document : "), QStringLiteral("Onglet : "), QStringLiteral("Repère : "),
+              QStringLiteral("Date : "), QStringLiteral("État du calcul : "), QStringLiteral("Mémo du document"),
+              QStringLiteral("Récapitulatif"), QStringLiteral("RECAPITULATIF"), QStringLiteral("Contrainte admissible"),
+              QStringLiteral("σmax la plus grande")})
             EXPECT_FALSE(l.startsWith(francais)) << l.toStdString();
     }
 }
