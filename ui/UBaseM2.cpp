@@ -1331,7 +1331,10 @@ bool TFBaseM2::MajCommandesOnglets(bool valider)
     MiSupprimer->setEnabled(calculs);
     MiAjouter->setEnabled(doc);
     MiInserer->setEnabled(calculs && nbsel == 1);
-    MiRenommer->setEnabled(calculs && nbsel == 1);
+    // Un calcul illisible est réécrit tel quel, nom compris : un nouveau nom
+    // n'irait pas dans le fichier.
+    const TCalcul* seul = calculs && nbsel == 1 ? CalculDe(TC->GetObjet(ixdebsel0)) : nullptr;
+    MiRenommer->setEnabled(calculs && nbsel == 1 && !(seul && seul->Illisible()));
     MiCouper->setEnabled(sel);
     MiCopier->setEnabled(sel);
     MiDupliquerEnFin->setEnabled(sel);

@@ -370,6 +370,16 @@ TEST_F(FenetresTest, CalculIllisibleGardeDansUnOngletEtReecrit)
     EXPECT_EQ(base->MmIllisible->toPlainText(), QString(Calcul(3)->TexteIllisible()).remove(QLatin1Char('\r')));
     EXPECT_TRUE(base->LbIllisible->text().contains(QStringLiteral("4x0")));
     base->grab().save(dossier.filePath(QStringLiteral("illisible.png")));
+    // Son nom est dans son texte, réécrit tel quel : il ne se renomme pas
+    // (F2 ne fait rien), un calcul lisible si.
+    EXPECT_FALSE(base->MiRenommer->isEnabled());
+    EXPECT_FALSE(base->MiCalculRenommer->isEnabled());
+    QTest::keyClick(base.get(), Qt::Key_F2);
+    Repos();
+    EXPECT_EQ(base->TC->GetTab(3), QStringLiteral("Hors tiers, un axe"));
+    ClicOnglet(2);
+    EXPECT_TRUE(base->MiRenommer->isEnabled());
+    ClicOnglet(3);
     // Avec un calcul lisible dans la sélection, c'est lui que l'on voit.
     ClicOnglet(2, Qt::ControlModifier);
     EXPECT_EQ(base->PageMontree(), QLatin1Char('F'));
