@@ -24,9 +24,10 @@ namespace {
 const QString TexteLectureSeule = QStringLiteral("le fichier est en lecture seule, ouvrir quand même?");
 const QString TexteDejaOuvert
     = QStringLiteral("document déjà ouvert\r") + QStringLiteral("voulez-vous l'ouvrir en double?");
-const QString TexteEnCoursOuvert = QStringLiteral("document en cours d'utilisation, ne peut être ouvert\r")
-                                   + QStringLiteral("voulez-vous l'ouvrir en lecture seule?\r")
-                                   + QStringLiteral("Remarque : vos modifications ne seront pas enregistrées");
+const QString TexteOuvrirEnLectureSeule = QStringLiteral("voulez-vous l'ouvrir en lecture seule?\r")
+                                         + QStringLiteral("Remarque : vos modifications ne seront pas enregistrées");
+const QString TexteEnCoursOuvert
+    = QStringLiteral("document en cours d'utilisation, ne peut être ouvert\r") + TexteOuvrirEnLectureSeule;
 const QString TexteEnCoursRemplace
     = QStringLiteral("document en cours d'utilisation, ne peut être remplacé");
 const QString TexteModifications
@@ -526,7 +527,12 @@ bool TDocFich::LireFichier(const QString& PF)
         HF->FLectureSeule = true;
         mode = 4;
     } else if (VerrouillerAcces != vfAucun && !VerrouillerAccesAuFichier(PF, ModeVerrou())) {
-        ok = QuestionOuiNon(PF + QStringLiteral(" :\r") + TexteEnCoursOuvert);
+        // Sans droit d'écriture dans le dossier, le verrou ne peut être posé
+        // et le document ne pourrait pas être enregistré : c'est ce qui est
+        // dit, et non un autre utilisateur qui n'existe pas.
+        const QString dossier = MessageDossierNonInscriptible(PF);
+        ok = QuestionOuiNon(PF + QStringLiteral(" :\r")
+                            + (dossier.isEmpty() ? TexteEnCoursOuvert : dossier + QStringLiteral("\r") + TexteOuvrirEnLectureSeule));
         HF->FLectureSeule = true;
         mode = 4;
     }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DossierProtege.h"
 #include "FenetresTest.h"
 
 #include <QAbstractButton>
@@ -447,7 +448,7 @@ protected:
 
     // Le document dans un sous-dossier, que l'essai du dossier protégé
     // protège seul.
-    void Preparer()
+    void Ranger()
     {
         QDir().mkpath(dossier.filePath(QStringLiteral("etudes")));
         const QString rang = dossier.filePath(QStringLiteral("etudes/semelle.KVR"));
@@ -459,6 +460,11 @@ protected:
         f.write(bakAvant);
         f.close();
         avant = LireOctets(doc);
+    }
+
+    void Preparer()
+    {
+        Ranger();
         Demarrer({doc});
         ClicOnglet(0);
         QTest::mouseClick(base->MemoFich->viewport(), Qt::LeftButton);
@@ -511,40 +517,44 @@ TEST_F(EnregistrementManque, DossierEnLectureSeule)
 {
     Preparer();
     const QString rep = QFileInfo(doc).absolutePath();
-    // root écrit partout malgré les droits : le dossier est alors un
-    // système de fichiers monté en lecture seule.
-    bool monte = false;
-    if (geteuid() == 0) {
-        const QString source = dossier.filePath(QStringLiteral("source"));
-        QDir().mkpath(source);
-        // Le dossier du document reçoit son propre contenu, monté en
-        // lecture seule par-dessus.
-        for (const QString& f : QDir(rep).entryList(QDir::Files))
-            QFile::copy(QDir(rep).filePath(f), QDir(source).filePath(f));
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), QStringLiteral("-o"),
-                                                        QStringLiteral("ro"), source, rep}) != 0
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
-                                                           rep}) != 0) {
-            QProcess::execute(QStringLiteral("umount"), {rep});
-            GTEST_SKIP() << "montage en lecture seule impossible ici";
-        }
-        monte = true;
-    } else {
-        ASSERT_TRUE(QFile::setPermissions(rep, QFile::ReadOwner | QFile::ExeOwner));
-    }
+    TDossierProtege protege(rep);
+    if (!protege.Fait())
+        GTEST_SKIP() << "dossier impossible à protéger ici (montage en lecture seule refusé)";
     base->AcFichEnr->trigger();
     Repos();
     const QStringList messages = script->Messages();
-    if (monte)
-        QProcess::execute(QStringLiteral("umount"), {rep});
-    else
-        QFile::setPermissions(rep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    protege.Rendre();
     ASSERT_EQ(messages.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("dossier non accessible en écriture : ") + rep))
         << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains(QStringLiteral("en cours d'utilisation")));
     EXPECT_EQ(LireOctets(doc), avant);
     EXPECT_EQ(LireOctets(bak), bakAvant);
+}
+
+// Ouvrir un document d'un dossier où l'on ne peut écrire : le verrou ne
+// peut être posé, et la question le dit, au lieu d'un autre utilisateur qui
+// tiendrait le document ; « Oui » l'ouvre en lecture seule.
+TEST_F(EnregistrementManque, OuvertureDansUnDossierEnLectureSeule)
+{
+    Ranger();
+    const QString rep = QFileInfo(doc).absolutePath();
+    TDossierProtege protege(rep);
+    if (!protege.Fait())
+        GTEST_SKIP() << "dossier impossible à protéger ici (montage en lecture seule refusé)";
+    Demarrer();
+    script->Reponses << TReponse::Oui;
+    EXPECT_TRUE(base->DF->Ouvrir(doc));
+    Repos();
+    const QStringList questions = script->Journal.filter(QStringLiteral("question"));
+    protege.Rendre();
+    ASSERT_EQ(questions.size(), 1) << script->Journal.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("dossier non accessible en écriture : ") + rep))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("lecture seule"))) << questions[0].toStdString();
+    EXPECT_FALSE(questions[0].contains(QStringLiteral("en cours d'utilisation")));
+    EXPECT_TRUE(base->DF->LectureSeule());
+    EXPECT_EQ(base->TC->TabsCount(), 4);
 }
 
 // Les fichiers récents sont écrits dès chaque ouverture ou enregistrement :
