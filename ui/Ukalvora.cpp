@@ -28,6 +28,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -61,6 +64,11 @@ constexpr int HauteurPnResultMin = 100;
 // 3 puis 5 blancs, en a 43) ; lignes de la liste visibles d'emblée.
 constexpr int CaracteresListe = 51;
 constexpr int LignesListe = 13;
+// Sur un écran de moins de HauteurEcranBas pixels utiles.
+constexpr int HauteurEcranBas = 900;
+constexpr int LignesListeEcranBas = 8;
+// Lignes des coordonnées toujours visibles.
+constexpr int LignesCoordonneesMin = 4;
 
 // Police à chasse fixe des mémos : Courier New quand elle est là, sinon la
 // police fixe du système (les colonnes de la liste doivent tomber juste).
@@ -344,6 +352,10 @@ void TFKalvora::Construire()
     // Tab quitte les coordonnées (une tabulation s'y lirait comme un blanc) ;
     // Ctrl+Tab aussi, comme dans tout mémo de la fenêtre.
     MmCoo->setTabChangesFocus(true);
+    // Sur un écran bas (portable), la liste des résultats cède la place :
+    // les coordonnées, que l'on tape, gardent quatre lignes visibles.
+    MmCoo->setMinimumHeight(LignesCoordonneesMin * QFontMetrics(MmCoo->font()).lineSpacing() + 2 * MmCoo->frameWidth()
+                            + MmCoo->horizontalScrollBar()->sizeHint().height() + 2 * 4);
     lCoo->addWidget(MmCoo, 1);
     // Un dessin DXF déposé sur les coordonnées s'importe.
     MmCoo->viewport()->installEventFilter(this);
@@ -589,9 +601,12 @@ int TFKalvora::LargeurPnDataDefaut() const
 
 int TFKalvora::HauteurPnResultDefaut() const
 {
-    // Le titre, puis une quinzaine de lignes de la liste au-dessus de sa
-    // barre de défilement.
-    const int lignes = LignesListe * M->fontMetrics().lineSpacing() + 2 * M->frameWidth()
+    // Le titre, puis treize lignes de la liste au-dessus de sa barre de
+    // défilement ; huit sur un écran bas (portable de 768 pixels) : les
+    // coordonnées, au-dessus, gagnent les cinq autres.
+    const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int nb = ecran && ecran->availableGeometry().height() < HauteurEcranBas ? LignesListeEcranBas : LignesListe;
+    const int lignes = nb * M->fontMetrics().lineSpacing() + 2 * M->frameWidth()
                        + M->horizontalScrollBar()->sizeHint().height() + 2 * 4;
     const int titre = PnResult->layout()->itemAt(0)->sizeHint().height() + PnResult->layout()->spacing();
     return std::max(HauteurPnResultMin, titre + lignes);
