@@ -72,7 +72,7 @@ TEST_F(Completion, SemelleChargeeA98PourCentDeSaDemiLargeur)
     // maximale 2N / (3 × 1.5 × 0.02) = 2222.2 kN/m², nulle sur x = 0.94.
     // Le départ du complément est l'itéré le plus proche de l'équilibre :
     // plus d'itérations moyennées en donnent un plus proche, moins de pas.
-    for (const auto [maxiter, pasAttendus] : {std::pair{100, 13}, std::pair{9999, 5}}) {
+    for (const auto& [maxiter, pasAttendus] : {std::pair{100, 13}, std::pair{9999, 5}}) {
         SCOPED_TRACE(maxiter);
         DA.Data.maxiter = maxiter;
         Calculer(Semelle, 100, 0, 98);

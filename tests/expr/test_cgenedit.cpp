@@ -112,8 +112,9 @@ TEST_F(ChampTest, VirguleDecimaleFrappeeOuColleeDansUnReel)
         QTest::keyClick(champ, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(champ->ReadText(), c.texte);
         EXPECT_EQ(champ->ValOK(), c.valide);
-        if (c.valide)
+        if (c.valide) {
             EXPECT_DOUBLE_EQ(champ->FValeurD, c.valeur);
+        }
     }
     // La touche décimale du pavé numérique.
     champ->TypeText(QString());

@@ -508,8 +508,9 @@ void VerifierEtiquettes(const TDonneesAppli& DA, int L, int H)
             EXPECT_FALSE(e[i].rect.adjusted(-3, 0, 3, 0).intersects(e[j].rect)) << j;
         EXPECT_EQ(Compter(contours, Bleu, e[i].rect), 0);
         // Les plus fortes d'abord.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(e[i].contrainte, e[i - 1].contrainte);
+        }
     }
     // Le dessin n'efface aucun pixel de contour : tous les pixels bleus du
     // tracé seul sont bleus ou rouges (zone comprimée) sur le dessin entier.
