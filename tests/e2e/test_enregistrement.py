@@ -4,8 +4,8 @@ par leur nom accessible (AT-SPI) :
 - Mx tapé, Ctrl+S sans quitter le champ : le fichier tient la valeur ;
 - période de copie automatique d'une minute (options), programme tué
   (kill -9) après une copie : la question de la reprise vient ;
-- enregistrer Sous puis rouvrir l'ancien nom dans la même session : pas de
-  question.
+- la saisie reprise, enregistrer Sous puis rouvrir l'ancien nom dans la
+  même session : pas de question.
 
 Usage (sous dbus-run-session et session.sh) : test_enregistrement.py DOSSIER_CONSTRUCTION
 """
@@ -139,17 +139,11 @@ def principal():
     verifier(" Avant arret." in A.texte(memo), "Oui : la saisie d'avant l'arrêt est là")
     bouton = A.trouver(app, "Enregistrer", "push button")
     verifier(bouton.getState().contains(A.pyatspi.STATE_ENABLED), "Oui : Enregistrer actif dans la barre d'outils")
-    A.touche("ctrl+s")
-    verifier(A.attendre(lambda: b" Avant arret." in octets(doc), 5), "enregistré, le document a la saisie")
-    verifier(A.attendre(lambda: not os.path.exists(copie), 5), "enregistré, la copie est effacée")
+    verifier(os.path.exists(copie), "repris, la copie reste jusqu'à l'enregistrement")
 
-    # 3. Enregistrer Sous après une copie automatique, puis rouvrir l'ancien
-    # nom dans la même session : aucune question.
-    # (le programme tué n'a pas rangé ses réglages : la période est à refaire)
-    periode_une_minute(app, fen)
-    A.activer(fen)
-    taper_memo(app, " Encore.")
-    verifier(A.attendre(lambda: os.path.exists(copie), 90), "nouvelle copie automatique")
+    # 3. Enregistrer Sous alors que la copie automatique est là, puis
+    # rouvrir l'ancien nom dans la même session : aucune question. (La copie
+    # effacée par Ctrl+S, elle, l'est dans les essais de la fenêtre.)
     A.touche("alt+f")
     time.sleep(0.5)
     A.cliquer(A.trouver(app, "enregistrer Sous...", "menu item"))
@@ -158,7 +152,9 @@ def principal():
     A.touche("ctrl+a")
     A.taper(os.path.join(travail, "autre"))
     A.touche("Return")
-    verifier(A.attendre(lambda: os.path.exists(os.path.join(travail, "autre.kvr")), 10), "enregistré sous autre.kvr")
+    autre = os.path.join(travail, "autre.kvr")
+    verifier(A.attendre(lambda: os.path.exists(autre) and b" Avant arret." in octets(autre), 10),
+             "enregistré sous autre.kvr, avec la saisie d'avant l'arrêt")
     verifier(not os.path.exists(copie), "la copie de l'ancien nom est effacée")
     A.activer(fen)
     A.touche("ctrl+o")

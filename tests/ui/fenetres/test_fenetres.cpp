@@ -400,8 +400,9 @@ TEST_F(FenetresTest, CalculIllisibleGardeDansUnOngletEtReecrit)
 }
 
 // La copie automatique d'un document de cette session disparaît quand il
-// est enregistré sous un autre nom ou fermé sans être enregistré : la
-// rouvrir ne pose pas la question de la reprise après un arrêt.
+// est enregistré (Ctrl+S), enregistré sous un autre nom ou fermé sans être
+// enregistré : le rouvrir ne pose pas la question de la reprise après un
+// arrêt.
 TEST_F(FenetresTest, CopieAutomatiqueSupprimeeParEnregistrerSousEtFermeture)
 {
     Demarrer({doc});
@@ -416,6 +417,13 @@ TEST_F(FenetresTest, CopieAutomatiqueSupprimeeParEnregistrerSousEtFermeture)
         Repos();
     };
     modifierEtCopier(QStringLiteral(" a"));
+    ASSERT_TRUE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
+    QTest::keyClick(base->MemoFich, Qt::Key_S, Qt::ControlModifier);
+    Repos();
+    EXPECT_FALSE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
+    EXPECT_TRUE(LireOctets(doc).contains(" a< d"));
+
+    modifierEtCopier(QStringLiteral(" c"));
     ASSERT_TRUE(QFileInfo::exists(doc + QStringLiteral(".SVG")));
     const QString autre = dossier.filePath(QStringLiteral("autre.kvr"));
     script->Saisies << autre;
