@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <ostream>
@@ -210,6 +211,28 @@ TEST_F(Recapitulatif, ContrainteAdmissibleEtDefaillances)
     EXPECT_TRUE(R.Conforme());
     R.sigmaAdm.reset();
     EXPECT_TRUE(R.Conforme());
+}
+
+// Une charge dans la boîte englobante d'une équerre mais hors de son
+// enveloppe convexe : ni l'itération ni le complément ne convergent. La
+// ligne le dit (et non « pas de solution »), sans σmax, et compte comme
+// défaillante même sans σadm.
+TEST(RecapitulatifPasDeConvergence, EtatStatutEtDefaillance)
+{
+    TDonneesAppli DA;
+    Preparer(DA, QStringLiteral("0 0\r\n0 3\r\n0.5 3\r\n0.5 0.5\r\n2 0.5\r\n2 0"), 100, -180, 130);
+    TRecapitulatif R;
+    R.lignes << LigneRecap(QStringLiteral("E1"), DA);
+    const TLigneRecap& l = R.lignes[0];
+    EXPECT_EQ(l.etat, TEtatRecap::PasDeConvergence);
+    EXPECT_EQ(l.statut, QStringLiteral("pas de convergence, contrôlez le résultat"));
+    EXPECT_TRUE(R.Defaillante(l));
+    EXPECT_FALSE(R.Conforme());
+    const QStringList c = R.Cellules(l);
+    ASSERT_EQ(c.size(), 10);
+    EXPECT_EQ(c[9], QStringLiteral("pas de convergence")); // état
+    EXPECT_EQ(c[7], QString());                           // σmax
+    EXPECT_EQ(R.Json()[0].toObject()[QStringLiteral("etat")].toString(), QStringLiteral("pas de convergence"));
 }
 
 TEST_F(Recapitulatif, TextesPourTableurCsvEtJson)
