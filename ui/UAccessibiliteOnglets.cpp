@@ -2,6 +2,7 @@
 
 #include "binding/CTabsZK.h"
 #include "files/Uglob2.h"
+#include "ui/UAccessibleElements.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -19,10 +20,10 @@ TCalcul* CalculOnglet(const TCustomTabsZK& barre, int ix)
 
 class TAccessibleOnglet;
 
-class TAccessibleBarre : public QAccessibleWidget {
+class TAccessibleBarre : public TAccessibleConteneur {
 public:
     explicit TAccessibleBarre(TCustomTabsZK* barre)
-        : QAccessibleWidget(barre, QAccessible::PageTabList)
+        : TAccessibleConteneur(barre, QAccessible::PageTabList)
     {
     }
     ~TAccessibleBarre() override
@@ -35,40 +36,21 @@ public:
     int childCount() const override { return Barre()->TabsCount(); }
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* enfant) const override;
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* e = child(i); e && e->rect().contains(x, y))
-                return e;
-        return nullptr;
-    }
 
 private:
     mutable QHash<int, QAccessible::Id> FEnfants;
 };
 
-class TAccessibleOnglet : public QAccessibleInterface {
+class TAccessibleOnglet : public TAccessibleFeuille {
 public:
     TAccessibleOnglet(TCustomTabsZK* barre, int ix)
-        : FBarre(barre)
+        : TAccessibleFeuille(barre)
+        , FBarre(barre)
         , FIx(ix)
     {
     }
 
     bool isValid() const override { return FBarre && FIx < FBarre->TabsCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return FBarre ? QAccessible::queryAccessibleInterface(FBarre.data())->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return FBarre ? QAccessible::queryAccessibleInterface(FBarre.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -79,7 +61,6 @@ public:
             return EtatOngletEnMots(*FBarre, FIx);
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())

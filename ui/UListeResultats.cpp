@@ -1,5 +1,7 @@
 #include "ui/UListeResultats.h"
 
+#include "ui/UAccessibleElements.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -92,22 +94,15 @@ class TAccessibleLigne;
 
 // La liste pour les lecteurs d'écran : ses enfants sont les lignes visibles,
 // jamais les milliers de lignes du texte ni le texte entier.
-class TAccessibleListe : public QAccessibleWidget {
+class TAccessibleListe : public TAccessibleConteneur {
 public:
-    explicit TAccessibleListe(TListeResultats* liste) : QAccessibleWidget(liste, QAccessible::List) {}
+    explicit TAccessibleListe(TListeResultats* liste) : TAccessibleConteneur(liste, QAccessible::List) {}
     ~TAccessibleListe() override { Vider(); }
 
     TListeResultats* Liste() const { return static_cast<TListeResultats*>(widget()); }
     int childCount() const override { return Liste()->NbLignesVisibles(); }
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* enfant) const override;
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* e = child(i); e && e->rect().contains(x, y))
-                return e;
-        return nullptr;
-    }
 
 private:
     void Vider() const
@@ -122,10 +117,10 @@ private:
     mutable quint64 FGeneration = 0;
 };
 
-class TAccessibleLigne : public QAccessibleInterface {
+class TAccessibleLigne : public TAccessibleFeuille {
 public:
     TAccessibleLigne(TListeResultats* liste, int ligne)
-        : FListe(liste), FLigne(ligne), FGeneration(liste->Generation())
+        : TAccessibleFeuille(liste), FListe(liste), FLigne(ligne), FGeneration(liste->Generation())
     {
     }
 
@@ -134,26 +129,12 @@ public:
     {
         return FListe && FListe->Generation() == FGeneration && FLigne < FListe->NbLignes();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return FListe ? QAccessible::queryAccessibleInterface(FListe.data())->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return FListe ? QAccessible::queryAccessibleInterface(FListe.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return {};
         return FListe->LigneMontree(FLigne).trimmed();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
