@@ -20,6 +20,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -28,8 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
