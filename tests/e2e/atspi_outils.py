@@ -304,16 +304,17 @@ class Essai:
         self.lances.append(proc)
         return proc
 
-    def demarrer(self, *arguments, au_clavier=False, visible=False, par_processus=False):
+    def demarrer(self, *arguments, au_clavier=False, visible=False):
         """Lance le programme, ferme la fenêtre de révision que des réglages
         neufs montrent au démarrage (OK, ou Entrée au clavier) et active la
         fenêtre principale ; rend (processus, fenêtre, application).
+        L'application est cherchée par le numéro du processus : un programme
+        fermé juste avant peut rester un moment inscrit sous le même nom.
         `visible` : la fenêtre principale cherchée parmi les fenêtres
-        montrées ; `par_processus` : l'application cherchée par le numéro du
-        processus (un programme fermé juste avant peut rester inscrit)."""
+        montrées."""
         proc = self.lancer(*arguments)
         fen = fenetre("^Kalvora : ", visible=visible)
-        app = application_du_processus(proc.pid) if par_processus else application("kalvora")
+        app = application_du_processus(proc.pid)
         try:
             revision = boite(app, delai=6)
             if au_clavier:

@@ -32,7 +32,7 @@ CONTROLES = [
 def demarrer(*arguments):
     # Un programme fermé juste avant peut rester inscrit sur le bus, et sa
     # fenêtre cachée dans la liste du serveur X.
-    return ESSAI.demarrer(*arguments, visible=True, par_processus=True)
+    return ESSAI.demarrer(*arguments, visible=True)
 
 
 def demarrages(doc, zone):

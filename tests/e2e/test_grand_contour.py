@@ -64,7 +64,7 @@ def duree_recherche(app, nom, role):
 def demarrer(doc):
     # Rouvert juste après sa fermeture : le programme d'avant peut rester
     # inscrit sur le bus.
-    return ESSAI.demarrer(doc, par_processus=True)
+    return ESSAI.demarrer(doc)
 
 
 def principal():
