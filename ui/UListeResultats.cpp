@@ -25,11 +25,12 @@ bool EstBlanc(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-// Découpe une ligne en mots séparés par des blancs ; rend le nombre de mots,
-// compté jusqu'à max + 1 (au-delà, le décompte s'arrête).
-int Mots(QStringView ligne, QStringView* mots, int max)
+// Parcourt les champs d'une ligne, séparés par des blancs ; finDeChamp(i)
+// dit si le blanc en i termine le champ en cours. surChamp reçoit chaque
+// champ et rend faux pour arrêter le parcours.
+template <typename FinDeChamp, typename SurChamp>
+void ParcourirChamps(QStringView ligne, FinDeChamp finDeChamp, SurChamp surChamp)
 {
-    int n = 0;
     qsizetype i = 0;
     const qsizetype fin = ligne.size();
     while (i < fin) {
@@ -38,13 +39,23 @@ int Mots(QStringView ligne, QStringView* mots, int max)
         if (i >= fin)
             break;
         const qsizetype debut = i;
-        while (i < fin && !EstBlanc(ligne[i]))
+        while (i < fin && !(EstBlanc(ligne[i]) && finDeChamp(i)))
             ++i;
-        if (n < max)
-            mots[n] = ligne.sliced(debut, i - debut);
-        if (++n > max)
+        if (!surChamp(ligne.sliced(debut, i - debut)))
             break;
     }
+}
+
+// Découpe une ligne en mots séparés par des blancs ; rend le nombre de mots,
+// compté jusqu'à max + 1 (au-delà, le décompte s'arrête).
+int Mots(QStringView ligne, QStringView* mots, int max)
+{
+    int n = 0;
+    ParcourirChamps(ligne, [](qsizetype) { return true; }, [&](QStringView mot) {
+        if (n < max)
+            mots[n] = mot;
+        return ++n <= max;
+    });
     return n;
 }
 
@@ -72,19 +83,13 @@ bool LigneDeNombres(QStringView ligne, QStringView (&mots)[3])
 QList<QStringView> ChampsEntete(QStringView ligne)
 {
     QList<QStringView> champs;
-    qsizetype i = 0;
     const qsizetype fin = ligne.size();
-    while (i < fin) {
-        while (i < fin && EstBlanc(ligne[i]))
-            ++i;
-        if (i >= fin)
-            break;
-        const qsizetype debut = i;
-        while (i < fin && !(EstBlanc(ligne[i]) && i + 1 < fin && EstBlanc(ligne[i + 1]))
-               && !(EstBlanc(ligne[i]) && i + 1 == fin))
-            ++i;
-        champs << ligne.sliced(debut, i - debut);
-    }
+    ParcourirChamps(
+        ligne, [&](qsizetype i) { return i + 1 == fin || EstBlanc(ligne[i + 1]); },
+        [&](QStringView champ) {
+            champs << champ;
+            return true;
+        });
     return champs;
 }
 
